@@ -1,0 +1,1 @@
+#include "compositor/frame.h"

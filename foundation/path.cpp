@@ -1,0 +1,170 @@
+#include "foundation/path.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace orvane {
+
+namespace {
+
+Point arcPoint(const Path::Element& e, double angle) {
+    return {e.center.x + e.radiusX * std::cos(angle), e.center.y + e.radiusY * std::sin(angle)};
+}
+
+// Sweep of an arc in the direction it runs, following the usual rasteriser convention:
+// a counter-clockwise arc whose end is below its start gains whole turns, and vice versa.
+double arcSweep(const Path::Element& e) {
+    double sweep = e.endAngle - e.startAngle;
+    const double turn = 2 * std::numbers::pi;
+    if (!e.clockwise) {
+        while (sweep < 0) sweep += turn;
+    } else {
+        while (sweep > 0) sweep -= turn;
+    }
+    return sweep;
+}
+
+}  // namespace
+
+void Path::move(Point to) {
+    elements_.push_back({.kind = Kind::move, .point = to});
+    current_ = to;
+    subpathStart_ = to;
+}
+
+void Path::line(Point to) {
+    if (!current_) {
+        move(to);
+        return;
+    }
+    elements_.push_back({.kind = Kind::line, .point = to});
+    current_ = to;
+}
+
+void Path::lines(std::span<const Point> between) {
+    if (between.empty()) return;
+    move(between.front());
+    for (std::size_t i = 1; i < between.size(); ++i) line(between[i]);
+}
+
+void Path::arc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
+    Element e{.kind = Kind::arc,
+              .center = center,
+              .radiusX = radius,
+              .radiusY = radius,
+              .startAngle = startAngle,
+              .endAngle = endAngle,
+              .clockwise = clockwise};
+    Point start = arcPoint(e, startAngle);
+    if (current_) {
+        line(start);
+    } else {
+        move(start);
+    }
+    elements_.push_back(e);
+    current_ = arcPoint(e, startAngle + arcSweep(e));
+}
+
+void Path::ellipse(Rect in) {
+    Element e{.kind = Kind::ellipse,
+              .center = {in.origin.x + in.size.width * 0.5, in.origin.y + in.size.height * 0.5},
+              .radiusX = in.size.width * 0.5,
+              .radiusY = in.size.height * 0.5};
+    elements_.push_back(e);
+    current_ = arcPoint(e, 0);
+    subpathStart_ = current_;
+}
+
+void Path::close() {
+    if (!current_) return;
+    elements_.push_back({.kind = Kind::close});
+    current_ = subpathStart_;
+}
+
+std::optional<Path> Path::scaled(double sx, double sy) const {
+    if (!std::isfinite(sx) || !std::isfinite(sy)) return std::nullopt;
+    Path out = *this;
+    auto scalePoint = [&](Point& p) {
+        p.x *= sx;
+        p.y *= sy;
+    };
+    for (Element& e : out.elements_) {
+        scalePoint(e.point);
+        scalePoint(e.center);
+        e.radiusX *= std::abs(sx);
+        e.radiusY *= std::abs(sy);
+        // A mirror flips the direction of every arc.
+        if ((sx < 0) != (sy < 0)) {
+            auto mirror = [&](double a) {
+                double c = std::cos(a) * (sx < 0 ? -1 : 1), s = std::sin(a) * (sy < 0 ? -1 : 1);
+                return std::atan2(s, c);
+            };
+            e.startAngle = mirror(e.startAngle);
+            e.endAngle = mirror(e.endAngle);
+            e.clockwise = !e.clockwise;
+        }
+    }
+    if (out.current_) scalePoint(*out.current_);
+    if (out.subpathStart_) scalePoint(*out.subpathStart_);
+    return out;
+}
+
+std::vector<std::vector<Point>> Path::flattened(double tolerance) const {
+    std::vector<std::vector<Point>> polygons;
+    auto appendArc = [&](const Element& e, double start, double sweep) {
+        double r = std::max(e.radiusX, e.radiusY);
+        double step = r > tolerance ? 2 * std::acos(1 - tolerance / r) : std::abs(sweep);
+        int n = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / step)));
+        for (int i = 1; i <= n; ++i) polygons.back().push_back(arcPoint(e, start + sweep * i / n));
+    };
+    for (const Element& e : elements_) {
+        switch (e.kind) {
+            case Kind::move:
+                polygons.push_back({e.point});
+                break;
+            case Kind::line:
+                polygons.back().push_back(e.point);
+                break;
+            case Kind::arc:
+                // The joining line (or move) to the arc start was recorded before it.
+                appendArc(e, e.startAngle, arcSweep(e));
+                break;
+            case Kind::ellipse:
+                polygons.push_back({arcPoint(e, 0)});
+                appendArc(e, 0, 2 * std::numbers::pi);
+                break;
+            case Kind::close:
+                break;
+        }
+    }
+    return polygons;
+}
+
+bool Path::contains(Point p, double tolerance) const {
+    int winding = 0;
+    for (const auto& polygon : flattened(tolerance)) {
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            Point a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+            double cross = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+            if (a.y <= p.y) {
+                if (b.y > p.y && cross > 0) ++winding;
+            } else if (b.y <= p.y && cross < 0) {
+                --winding;
+            }
+        }
+    }
+    return winding != 0;
+}
+
+double Path::area(double tolerance) const {
+    double total = 0;
+    for (const auto& polygon : flattened(tolerance)) {
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            Point a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+            total += a.x * b.y - b.x * a.y;
+        }
+    }
+    return total * 0.5;
+}
+
+}  // namespace orvane

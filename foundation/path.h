@@ -1,0 +1,64 @@
+// A filled outline: subpaths of lines, circular (or, after a non-uniform scale, elliptical)
+// arcs and ellipses, kept symbolically so that scaling is exact and the compositor can hand
+// arcs to the rasteriser as arcs.
+//
+// Rules callers rely on:
+// - arc() after a current point is joined to the arc's start by a straight line; on a path
+//   without a current point it begins a new subpath at its start point;
+// - angles run from +x toward +y; clockwise == false means increasing angle;
+// - lines() starts a new subpath at its first point; ellipse() adds a closed subpath.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "foundation/coordinates.h"
+
+namespace orvane {
+
+class Path {
+public:
+    enum class Kind { move, line, arc, ellipse, close };
+
+    // One drawing operation. Fields not used by a kind stay zero.
+    struct Element {
+        Kind kind = Kind::move;
+        Point point;                      // move, line
+        Point center;                     // arc, ellipse
+        double radiusX = 0, radiusY = 0;  // arc, ellipse
+        double startAngle = 0, endAngle = 0;
+        bool clockwise = false;
+        friend bool operator==(const Element&, const Element&) = default;
+    };
+
+    void move(Point to);
+    void line(Point to);
+    void lines(std::span<const Point> between);
+    void arc(Point center, double radius, double startAngle, double endAngle, bool clockwise);
+    void ellipse(Rect in);
+    void close();
+
+    // A copy with every coordinate multiplied by the factors; none when a factor is not finite.
+    std::optional<Path> scaled(double sx, double sy) const;
+
+    const std::vector<Element>& elements() const { return elements_; }
+    bool empty() const { return elements_.empty(); }
+    std::optional<Point> currentPoint() const { return current_; }
+
+    // Polygons approximating each subpath to within `tolerance`, for geometry queries.
+    std::vector<std::vector<Point>> flattened(double tolerance = 1e-3) const;
+    // Non-zero winding rule, on the flattened outline.
+    bool contains(Point p, double tolerance = 1e-3) const;
+    // Signed area sum of the subpaths (positive counter-clockwise).
+    double area(double tolerance = 1e-3) const;
+
+    friend bool operator==(const Path&, const Path&) = default;
+
+private:
+    std::vector<Element> elements_;
+    std::optional<Point> current_;
+    std::optional<Point> subpathStart_;
+};
+
+}  // namespace orvane
