@@ -1,0 +1,92 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace orvane::app {
+
+namespace {
+
+bool parseDouble(std::string_view text, double& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+Size parseSize(const std::string& text, const std::string& option) {
+    auto x = text.find_first_of("xX");
+    double w = 0, h = 0;
+    if (x == std::string::npos || !parseDouble(std::string_view(text).substr(0, x), w) ||
+        !parseDouble(std::string_view(text).substr(x + 1), h))
+        throw UsageError(option + " must look like WIDTHxHEIGHT in points, got '" + text + "'");
+    if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1)
+        throw UsageError(option + " must be at least 1x1 and finite, got '" + text + "'");
+    return {w, h};
+}
+
+std::uint64_t parseSeed(const std::string& text) {
+    std::string_view digits = text;
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+        base = 16;
+    }
+    std::uint64_t seed = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), seed, base);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+        throw UsageError("--seed must be an unsigned 64-bit integer (decimal or 0x-hex), got '" +
+                         text + "'");
+    return seed;
+}
+
+double parseScale(const std::string& text) {
+    double scale = 0;
+    if (!parseDouble(text, scale) || !std::isfinite(scale) || scale <= 0)
+        throw UsageError("--scale must be a positive number, got '" + text + "'");
+    return scale;
+}
+
+double parseNumber(const std::string& text, const std::string& option, double minimum,
+                   bool minimumAllowed) {
+    double v = 0;
+    bool ok = parseDouble(text, v) && std::isfinite(v) && (minimumAllowed ? v >= minimum : v > minimum);
+    if (!ok) {
+        char bound[64];
+        std::snprintf(bound, sizeof bound, "%s %g", minimumAllowed ? "at least" : "above", minimum);
+        throw UsageError(option + " must be a finite number " + bound + ", got '" + text + "'");
+    }
+    return v;
+}
+
+DeviceSize deviceSizeFor(Size size, double scale) {
+    double w = std::ceil(size.width * scale), h = std::ceil(size.height * scale);
+    if (!(w <= maxDevicePixels) || !(h <= maxDevicePixels)) {
+        throw UsageError("frame of " + std::to_string(static_cast<long long>(w)) + "x" +
+                         std::to_string(static_cast<long long>(h)) +
+                         " device pixels is too large (at most " +
+                         std::to_string(maxDevicePixels) + " a side)");
+    }
+    return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+void checkWritableFile(const std::string& path, const std::string& option) {
+    namespace fs = std::filesystem;
+    if (path.empty()) throw UsageError(option + " needs a file name");
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) throw UsageError(option + " '" + path + "' is a directory");
+    fs::path parent = fs::path(path).parent_path();
+    if (parent.empty()) parent = ".";
+    if (!fs::is_directory(parent, ec))
+        throw UsageError(option + " '" + path + "': directory '" + parent.string() +
+                         "' does not exist");
+    if (::access(parent.c_str(), W_OK) != 0 || (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0))
+        throw UsageError(option + " '" + path + "' is not writable");
+}
+
+}  // namespace orvane::app

@@ -1,2 +1,0 @@
-// Filled in below.
-namespace orvane {}

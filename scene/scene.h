@@ -1,0 +1,4 @@
+// The scene engine.
+#pragma once
+
+#include "scene/orvane_scene.h"
