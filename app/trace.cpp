@@ -1,8 +1,10 @@
-// `orvane trace`: runs a scene headless and prints what it does as JSON Lines.
+// `orvane trace`: runs a scene headless, without drawing, and prints what it does as JSON
+// Lines: the scene, then every timers run, composition and beat as the frames tick.
 #include <iostream>
 #include <memory>
 
 #include "app/commands.h"
+#include "app/frame_clock.h"
 #include "app/options.h"
 #include "app/scene_options.h"
 #include "app/trace_format.h"
@@ -10,20 +12,39 @@
 
 namespace orvane::app {
 
+namespace {
+struct TraceOptions {
+    SceneOptions scene;
+    FrameClockOptions clock;
+    std::string seconds = "120";
+};
+
+int runTrace(const TraceOptions& options) {
+    const Size size = options.scene.points();
+    const double scale = options.scene.backingScale();
+    const std::uint64_t seed = options.scene.seedValue();
+    const double seconds = parseNumber(options.seconds, "--seconds", 0);
+    const FrameClock clock = options.clock.clock();
+    checkFrameCount(clock, seconds, "--seconds");
+
+    OrvaneScene scene(size, scale, seed);
+    std::cout << sceneLine(scene, seed) << '\n';
+    TraceWriter writer(std::cout);
+    scene.observer = &writer;
+    tickFrames(scene, clock, seconds, false);
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+}  // namespace
+
 void addTraceCommand(CLI::App& app, CommandAction& action) {
-    auto options = std::make_shared<SceneOptions>();
+    auto options = std::make_shared<TraceOptions>();
     auto* command = app.add_subcommand("trace", "Print what a scene does, as JSON Lines");
-    addSceneOptions(*command, *options);
-    command->callback([options, &action] {
-        action = [options] {
-            Size size = options->points();
-            double scale = options->backingScale();
-            std::uint64_t seed = options->seedValue();
-            OrvaneScene scene(size, scale, seed);
-            std::cout << sceneLine(scene, seed) << '\n';
-            return 0;
-        };
-    });
+    addSceneOptions(*command, options->scene);
+    command->add_option("--seconds", options->seconds, "Length of the run, seconds")
+        ->capture_default_str();
+    addFrameClockOptions(*command, options->clock);
+    command->callback([options, &action] { action = [options] { return runTrace(*options); }; });
 }
 
 }  // namespace orvane::app

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "foundation/coordinates.h"
@@ -19,6 +20,10 @@
 #include "foundation/random.h"
 #include "geometry/block.h"
 #include "geometry/motif.h"
+#include "scene/reveal.h"
+#include "scene/scene_observer.h"
+#include "scene/scene_reports.h"
+#include "scene/wave.h"
 
 namespace orvane {
 
@@ -84,9 +89,71 @@ public:
     // Frame rectangle of a block with this spec, in content coordinates.
     Rect frameFor(const Spec& spec) const;
 
+    // Told about timers, compositions and beats; not owned; none by default.
+    SceneObserver* observer = nullptr;
+
+    // The frame entry, the only call a host makes after construction: runs due timers, then
+    // at most one composition or beat, all inside one transaction.
+    void tick(double now);
+
+    // --- Engine steps. tick() is what drives them; they are public so that tests can run
+    // --- one step at a time from a chosen state.
+
+    // Block animations. Each starts at the absolute media time `at` and sets busyUntil.
+    void turn(Block& block, std::int64_t by, double at);
+    void reveal(Block& block, Reveal kind, double at);
+    // Does nothing when `old` is no longer in `blocks`.
+    void replace(const BlockRef& old, const Spec& spec, Reveal kind, double at);
+
+    // Composition: style, palette, vocabulary, layout, blocks, reveal wave, handover.
+    CompositionReport recompose(double at);
+    Wave randomWave(bool opening);
+    std::vector<Spec> patternLayout(Motif motif);
+    std::vector<Spec> mosaicLayout();
+
+    // Choosers of motifs and inks for new blocks.
+    Motif tileMotif();
+    Motif heroMotif();
+    Ink figure(std::span<const Ink> on, std::span<const Ink> excluding);
+    Colors colors(std::span<const Ink> avoiding);
+
+    // A row or column of blocks in visiting order.
+    struct Line {
+        std::vector<BlockRef> members;
+        bool horizontal = false;  // a row
+        bool forward = false;     // left to right, or bottom to top
+    };
+    Line randomLine();
+    bool turnScatter(double now);
+
+    // Beat events; each reports whether it acted on at least one block.
+    BeatReport beat(double at);
+    bool runEvent(BeatEvent event, double at);
+    bool lineTurn(double at);
+    bool scatterReplace(double at);
+    bool motifWave(double at);
+    bool lineRecolor(double at);
+    bool ripple(double at);
+    bool figureSwap(double at);
+    // The block's own ground, then each edge neighbour's ground in list order.
+    std::vector<Ink> avoidList(const Block& block) const;
+
 private:
     void layOutGrid();
     void makeGrain();
+
+    // Collects turns and replacements while a beat runs.
+    std::vector<BlockAction>* actionLog_ = nullptr;
 };
+
+// Motifs that a quarter turn, or a half turn, leaves looking the same.
+inline constexpr MotifSet quarterSymmetric{Motif::plain, Motif::circle, Motif::target,
+                                           Motif::diamond, Motif::petals};
+inline constexpr MotifSet halfSymmetric{Motif::lens, Motif::eye, Motif::band, Motif::truchet,
+                                        Motif::truchetBand};
+// A block's centre in cell units.
+Point centreOf(const Spec& spec);
+// Blocks sharing a stretch of edge; touching corners do not count.
+bool areNeighbours(const Spec& a, const Spec& b);
 
 }  // namespace orvane
