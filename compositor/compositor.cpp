@@ -1,14 +1,405 @@
 #include "compositor/compositor.h"
 
+#include <cairo.h>
+
+#include <cmath>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "compositor/cairo_path.h"
+#include "compositor/device_box.h"
+#include "compositor/image_cache.h"
+
 namespace orvane {
 
-struct Compositor::Impl {};
+using compositing::DeviceBox;
+using compositing::PixelBox;
+
+namespace {
+
+// Extra pixels around every computed extent: Cairo approximates arcs to 0.1 px and rounds to
+// 1/256 px, so nothing it draws for a shape reaches two pixels beyond the shape's box.
+constexpr int extentMargin = 2;
+
+// The layer's transform from its own coordinates to device pixels, or none when the layer
+// cannot show (a zero or non-finite scale, a non-finite value anywhere). Invertibility is
+// checked the way Cairo checks it, so a returned matrix never puts the context in error.
+std::optional<cairo_matrix_t> layerMatrix(const Layer& layer, const cairo_matrix_t& parent,
+                                          double t) {
+    const double rotation = layer.presentationRotation(t);
+    const double sx = layer.presentationScaleX(t), sy = layer.presentationScaleY(t);
+    const Rect& b = layer.bounds;
+    const double ax = layer.anchorPoint.x * b.size.width + b.origin.x;
+    const double ay = layer.anchorPoint.y * b.size.height + b.origin.y;
+    for (double v : {rotation, sx, sy, ax, ay, layer.position.x, layer.position.y})
+        if (!std::isfinite(v)) return std::nullopt;
+
+    cairo_matrix_t m = parent;
+    cairo_matrix_translate(&m, layer.position.x, layer.position.y);
+    if (rotation != 0) cairo_matrix_rotate(&m, rotation);
+    if (sx != 1 || sy != 1) cairo_matrix_scale(&m, sx, sy);
+    cairo_matrix_translate(&m, -ax, -ay);
+
+    cairo_matrix_t inverse = m;
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    for (double v : {inverse.xx, inverse.yx, inverse.xy, inverse.yy, inverse.x0, inverse.y0})
+        if (!std::isfinite(v)) return std::nullopt;
+    return m;
+}
+
+bool hasArea(const Rect& r) { return r.size.width > 0 && r.size.height > 0; }
+
+bool isShown(const Layer& layer) { return layer.opacity > 0; }  // false for NaN too
+
+const ShapeLayer* filledShape(const Layer& layer) {
+    const ShapeLayer* shape = layer.asShapeLayer();
+    if (!shape || !shape->fillColor || shape->path.empty()) return nullptr;
+    return shape;
+}
+
+bool paintsBackground(const Layer& layer) {
+    return layer.backgroundColor && layer.backgroundColor->alpha > 0 && hasArea(layer.bounds);
+}
+
+// Nothing the layer or its subtree draws leaves its bounds box (or, for a leaf, its own
+// background, contents and path), so its extent is known without looking at sublayers.
+bool isSelfContained(const Layer& layer) {
+    return layer.masksToBounds || layer.sublayers().empty();
+}
+
+// Within 1e-6 of a whole pixel: Cairo's 24.8 fixed point turns it into exactly that pixel.
+bool isWholePixel(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+// One render pass over one tree.
+class Painter {
+  public:
+    Painter(cairo_t* cr, compositing::ImageCache& images, double time, bool shortcuts)
+        : cr_(cr), images_(images), time_(time), shortcuts_(shortcuts) {}
+
+    void drawTree(const Layer& root, const cairo_matrix_t& device, PixelBox clip) {
+        clip_ = clip;
+        draw(root, device);
+    }
+
+    // True when `root` alone paints every pixel of `clip` opaquely, so the clear under it
+    // cannot show.
+    bool coversOpaquely(const Layer& root, const cairo_matrix_t& device, PixelBox clip) const {
+        if (!shortcuts_ || root.opacity < 1 || root.mask || root.cornerRadius > 0) return false;
+        if (!root.backgroundColor || root.backgroundColor->alpha < 1) return false;
+        auto m = layerMatrix(root, device, time_);
+        if (!m || m->xy != 0 || m->yx != 0 || !hasArea(root.bounds)) return false;
+        DeviceBox box = compositing::transformedBox(*m, root.bounds);
+        return box.x0 <= clip.x0 && box.y0 <= clip.y0 && clip.x1 <= box.x1 && clip.y1 <= box.y1;
+    }
+
+  private:
+    cairo_t* cr_;
+    compositing::ImageCache& images_;
+    double time_;
+    bool shortcuts_;
+    // Bounding box of the current clip.
+    PixelBox clip_;
+
+    // Everything the layer and its subtree can touch, in device pixels (before clipping by
+    // ancestors). Walks the subtree unless the layer clips to its bounds.
+    DeviceBox extent(const Layer& layer, const cairo_matrix_t& m) const {
+        DeviceBox box;
+        auto unite = [&](const DeviceBox& b) {
+            if (b.empty()) return;
+            box.add(b.x0, b.y0);
+            box.add(b.x1, b.y1);
+        };
+        if (layer.masksToBounds) {
+            unite(compositing::transformedBox(m, layer.bounds));
+        } else {
+            if (paintsBackground(layer) || layer.contents)
+                unite(compositing::transformedBox(m, layer.bounds));
+            if (const ShapeLayer* shape = filledShape(layer))
+                unite(compositing::pathBounds(m, shape->path));
+            for (const LayerRef& child : layer.sublayers()) {
+                if (!isShown(*child)) continue;
+                if (auto cm = layerMatrix(*child, m, time_)) unite(extent(*child, *cm));
+            }
+        }
+        if (layer.mask) {
+            auto mm = layerMatrix(*layer.mask, m, time_);
+            if (!mm || !isShown(*layer.mask)) return {};
+            DeviceBox maskBox = extent(*layer.mask, *mm);
+            if (maskBox.empty()) return {};
+            box = {std::max(box.x0, maskBox.x0), std::max(box.y0, maskBox.y0),
+                   std::min(box.x1, maskBox.x1), std::min(box.y1, maskBox.y1)};
+        }
+        return box;
+    }
+
+    void draw(const Layer& layer, const cairo_matrix_t& parent) {
+        if (!isShown(layer)) return;
+        auto matrix = layerMatrix(layer, parent, time_);
+        if (!matrix) return;
+        const cairo_matrix_t& m = *matrix;
+
+        const bool grouped = layer.opacity < 1 || layer.mask;
+        // Culling is cheap only where the extent does not need the whole subtree; elsewhere
+        // the sublayers cull themselves. Groups are sized to the extent: Cairo allocates them
+        // as large as the clip.
+        std::optional<PixelBox> reach;
+        if (shortcuts_ && (grouped || isSelfContained(layer))) {
+            reach = extent(layer, m).pixels(extentMargin).intersected(clip_);
+            if (reach->empty()) return;
+        }
+        if (!grouped) {
+            drawContent(layer, m);
+            return;
+        }
+
+        const PixelBox outerClip = clip_;
+        cairo_save(cr_);
+        if (reach && !reach->contains(outerClip)) clipTo(*reach);
+
+        if (!layer.mask && shortcuts_ && fadeTilesDirectly(layer, m)) {
+            // Done without a group.
+        } else if (!layer.mask) {
+            cairo_push_group(cr_);
+            drawContent(layer, m);
+            cairo_pop_group_to_source(cr_);
+            cairo_paint_with_alpha(cr_, layer.opacity);
+        } else {
+            drawMasked(layer, m);
+        }
+        cairo_restore(cr_);
+        clip_ = outerClip;
+    }
+
+    // The layer through its mask: only the mask's alpha counts, over the layer's whole drawing
+    // including its background; then the layer's opacity.
+    void drawMasked(const Layer& layer, const cairo_matrix_t& m) {
+        auto maskMatrix = layerMatrix(*layer.mask, m, time_);
+        if (!maskMatrix) return;  // a mask that cannot show hides everything
+
+        cairo_push_group(cr_);
+        drawContent(layer, m);
+        cairo_pattern_t* content = cairo_pop_group(cr_);
+
+        cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
+        draw(*layer.mask, m);
+        cairo_pattern_t* alpha = cairo_pop_group(cr_);
+
+        const bool faded = layer.opacity < 1;
+        if (faded) cairo_push_group(cr_);
+        cairo_set_source(cr_, content);
+        cairo_mask(cr_, alpha);
+        if (faded) {
+            cairo_pop_group_to_source(cr_);
+            cairo_paint_with_alpha(cr_, layer.opacity);
+        }
+        cairo_pattern_destroy(alpha);
+        cairo_pattern_destroy(content);
+    }
+
+    // Background, contents, path and sublayers, clipped to the bounds when asked.
+    void drawContent(const Layer& layer, const cairo_matrix_t& m) {
+        cairo_set_matrix(cr_, &m);
+        if (paintsBackground(layer)) {
+            const Color& c = *layer.backgroundColor;
+            compositing::setRoundedRect(cr_, layer.bounds, layer.cornerRadius);
+            cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha);
+            cairo_fill(cr_);
+        }
+
+        const PixelBox outerClip = clip_;
+        if (layer.masksToBounds) {
+            if (!hasArea(layer.bounds)) return;
+            cairo_save(cr_);
+            compositing::setRoundedRect(cr_, layer.bounds, layer.cornerRadius);
+            cairo_clip(cr_);
+            clip_ = clip_.intersected(
+                compositing::transformedBox(m, layer.bounds).pixels(extentMargin));
+        }
+
+        if (layer.contents) drawContents(layer, m);
+        if (const ShapeLayer* shape = filledShape(layer)) {
+            cairo_set_matrix(cr_, &m);
+            if (compositing::setPath(cr_, shape->path)) {
+                const Color& c = *shape->fillColor;
+                cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+                cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha);
+                cairo_fill(cr_);
+            }
+        }
+        for (const LayerRef& child : layer.sublayers()) draw(*child, m);
+
+        if (layer.masksToBounds) {
+            cairo_restore(cr_);
+            clip_ = outerClip;
+        }
+    }
+
+    // The image stretched over the bounds, its row 0 at the top.
+    cairo_pattern_t* contentsPattern(const Layer& layer, const cairo_matrix_t& m) {
+        if (!hasArea(layer.bounds)) return nullptr;
+        cairo_surface_t* surface = images_.surfaceFor(layer.contents);
+        if (!surface) return nullptr;
+        const double iw = layer.contents->width, ih = layer.contents->height;
+        const Rect& b = layer.bounds;
+        const double texelsPerPointX = iw / b.size.width, texelsPerPointY = ih / b.size.height;
+
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+        cairo_matrix_t toImage;  // layer coordinates -> image pixels
+        cairo_matrix_init(&toImage, texelsPerPointX, 0, 0, -texelsPerPointY,
+                          -b.minX() * texelsPerPointX, b.maxY() * texelsPerPointY);
+        cairo_pattern_set_matrix(pattern, &toImage);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+
+        // Device pixels per texel along each image axis decide magnification.
+        const double ux = m.xx / texelsPerPointX, uy = m.yx / texelsPerPointX;
+        const double vx = m.xy / texelsPerPointY, vy = m.yy / texelsPerPointY;
+        const bool magnified = std::hypot(ux, uy) >= 1 - 1e-9 && std::hypot(vx, vy) >= 1 - 1e-9;
+        const bool nearest = magnified && layer.magnificationFilter == MagnificationFilter::nearest;
+        cairo_pattern_set_filter(pattern, nearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+        return pattern;
+    }
+
+    void drawContents(const Layer& layer, const cairo_matrix_t& m) {
+        cairo_pattern_t* pattern = contentsPattern(layer, m);
+        if (!pattern) return;
+        cairo_set_matrix(cr_, &m);
+        cairo_set_source(cr_, pattern);
+        const Rect& b = layer.bounds;
+        cairo_rectangle(cr_, b.minX(), b.minY(), b.size.width, b.size.height);
+        cairo_fill(cr_);
+        cairo_pattern_destroy(pattern);
+    }
+
+    // A faded layer that only holds contents tiles, each on whole device pixels and none
+    // overlapping another, looks the same painted tile by tile at the layer's opacity as
+    // through a group: every pixel receives at most one tile at full coverage, and the group's
+    // transparent rest leaves the frame unchanged. This is the grain over the whole screen.
+    bool fadeTilesDirectly(const Layer& layer, const cairo_matrix_t& m) {
+        if (layer.masksToBounds || paintsBackground(layer) || layer.contents || filledShape(layer))
+            return false;
+        struct Tile {
+            const Layer* layer;
+            cairo_matrix_t matrix;
+            PixelBox box;
+        };
+        std::vector<Tile> tiles;
+        tiles.reserve(layer.sublayers().size());
+        for (const LayerRef& child : layer.sublayers()) {
+            const Layer& c = *child;
+            if (!c.sublayers().empty() || c.mask || c.opacity != 1 || paintsBackground(c) ||
+                c.asShapeLayer())
+                return false;
+            if (!c.contents || !hasArea(c.bounds)) continue;  // draws nothing
+            auto cm = layerMatrix(c, m, time_);
+            if (!cm) continue;
+            if (cm->xy != 0 || cm->yx != 0) return false;
+            DeviceBox box = compositing::transformedBox(*cm, c.bounds);
+            for (double v : {box.x0, box.y0, box.x1, box.y1})
+                if (!isWholePixel(v)) return false;
+            PixelBox pixels = box.pixels(0);
+            for (const Tile& other : tiles)
+                if (other.box.overlaps(pixels)) return false;
+            tiles.push_back({&c, *cm, pixels});
+        }
+        const PixelBox outerClip = clip_;
+        for (const Tile& tile : tiles) {
+            if (!tile.box.overlaps(clip_)) continue;
+            cairo_pattern_t* pattern = contentsPattern(*tile.layer, tile.matrix);
+            if (!pattern) continue;
+            cairo_save(cr_);
+            clipTo(tile.box);
+            cairo_set_matrix(cr_, &tile.matrix);  // the pattern lives in the tile's space
+            cairo_set_source(cr_, pattern);
+            cairo_paint_with_alpha(cr_, layer.opacity);
+            cairo_restore(cr_);
+            clip_ = outerClip;
+            cairo_pattern_destroy(pattern);
+        }
+        return true;
+    }
+
+    // Intersects the clip with a box of whole pixels (a cheap region clip in Cairo).
+    void clipTo(const PixelBox& box) {
+        cairo_identity_matrix(cr_);
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        cairo_clip(cr_);
+        clip_ = clip_.intersected(box);
+    }
+};
+
+}  // namespace
+
+struct Compositor::Impl {
+    cairo_surface_t* target = nullptr;
+    const void* targetData = nullptr;
+    compositing::ImageCache images;
+
+    ~Impl() { cairo_surface_destroy(target); }
+
+    // The surface over the frame's pixels, remade if the frame was replaced.
+    cairo_surface_t* surfaceOver(Frame& frame) {
+        if (target && targetData == frame.data() &&
+            cairo_image_surface_get_width(target) == frame.width() &&
+            cairo_image_surface_get_height(target) == frame.height())
+            return target;
+        cairo_surface_destroy(target);
+        target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(frame.data()),
+                                                     CAIRO_FORMAT_ARGB32, frame.width(),
+                                                     frame.height(), frame.strideBytes());
+        targetData = frame.data();
+        return target;
+    }
+};
 
 Compositor::Compositor(int widthPixels, int heightPixels, double scale)
-    : frame_(widthPixels, heightPixels), scale_(scale) {}
+    : frame_(widthPixels, heightPixels), scale_(scale), impl_(std::make_unique<Impl>()) {
+    if (!(std::isfinite(scale) && scale > 0))
+        throw std::invalid_argument("compositor scale must be finite and positive");
+}
 
 Compositor::~Compositor() = default;
 
-void Compositor::render(const Layer&, double, std::optional<PixelRect>) {}
+void Compositor::render(const Layer& root, double time, std::optional<PixelRect> region) {
+    // 1. The pixels to redraw.
+    PixelBox clip{0, 0, frame_.width(), frame_.height()};
+    if (region)
+        clip = clip.intersected(
+            {region->x, region->y, region->x + region->width, region->y + region->height});
+    if (clip.empty()) return;
+
+    // 2. A context over the frame, clipped to those pixels.
+    impl_->images.dropUnused();
+    cairo_surface_t* surface = impl_->surfaceOver(frame_);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(std::string("compositor: ") +
+                                 cairo_status_to_string(cairo_surface_status(surface)));
+    cairo_surface_mark_dirty(surface);  // callers may have written to the frame
+    cairo_t* cr = cairo_create(surface);
+    cairo_rectangle(cr, clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
+    cairo_clip(cr);
+
+    // 3. Points with y up to device pixels with y down, origin at the lower left.
+    cairo_matrix_t device;
+    cairo_matrix_init(&device, scale_, 0, 0, -scale_, 0, frame_.height());
+
+    // 4. Clear to transparent unless the root paints over every pixel anyway; then the tree.
+    Painter painter(cr, impl_->images, time, shortcuts_);
+    if (!painter.coversOpaquely(root, device, clip)) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+    painter.drawTree(root, device, clip);
+
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(std::string("compositor: ") + cairo_status_to_string(status));
+}
 
 }  // namespace orvane

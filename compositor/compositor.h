@@ -3,8 +3,19 @@
 // anchor; masks-to-bounds clipping rounded by the corner radius; a mask's alpha applied to the
 // whole masked layer including its background; group opacity; nearest-neighbour contents;
 // later sublayers on top.
+//
+// Per layer, in its parent's coordinates (points, y up):
+//   translate(position) . rotate(rotation) . scale(sx, sy) . translate(-anchor * size - origin)
+// then: background (rounded by the corner radius), contents stretched over the bounds, a shape
+// layer's path (non-zero fill), sublayers bottom to top. Masks-to-bounds clips contents, path
+// and sublayers. Opacity and masks apply to the layer's whole drawing as one group.
+//
+// Not drawn: borders, shadows, strokes, 3D transforms; a shape layer's contentsScale is moot
+// (paths are always drawn at device resolution). Contents shrunk below one texel per device
+// pixel use the linear filter, whatever the magnification filter says.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "compositor/frame.h"
@@ -13,8 +24,9 @@
 namespace orvane {
 
 class Compositor {
-public:
+  public:
     // A frame of width x height device pixels; `scale` device pixels per point.
+    // std::invalid_argument for a negative size or a scale that is not finite and positive.
     Compositor(int widthPixels, int heightPixels, double scale);
     ~Compositor();
     Compositor(const Compositor&) = delete;
@@ -28,11 +40,17 @@ public:
     Frame& frame() { return frame_; }
     double scale() const { return scale_; }
 
-private:
+    // Shortcuts skip work that cannot change a pixel (culling, the clear under an opaque root,
+    // fading non-overlapping tiles one by one instead of through a group). On by default;
+    // off renders every group literally, for comparison.
+    void setShortcutsEnabled(bool enabled) { shortcuts_ = enabled; }
+
+  private:
     Frame frame_;
     double scale_ = 1;
+    bool shortcuts_ = true;
     struct Impl;
-    Impl* impl_ = nullptr;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace orvane

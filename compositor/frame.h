@@ -22,8 +22,9 @@ struct Rgba8 {
 };
 
 class Frame {
-public:
+  public:
     Frame() = default;
+    // Transparent black; std::invalid_argument for a negative size.
     Frame(int width, int height);
 
     int width() const { return width_; }
@@ -39,7 +40,7 @@ public:
     // Writes a PNG; false (with errno-style message in `error`) when it cannot.
     bool writePng(const std::string& path, std::string* error = nullptr) const;
 
-private:
+  private:
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> pixels_;
 };

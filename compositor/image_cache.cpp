@@ -1,0 +1,62 @@
+#include "compositor/image_cache.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace orvane::compositing {
+
+namespace {
+
+cairo_surface_t* makeSurface(const GreyImage& image) {
+    const int w = image.width, h = image.height;
+    if (w <= 0 || h <= 0 || image.pixels.size() < static_cast<std::size_t>(w) * h) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const std::uint8_t* grey = image.pixels.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t g = grey[x];
+            row[x] = 0xff000000u | (g << 16) | (g << 8) | g;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+}  // namespace
+
+ImageCache::~ImageCache() {
+    for (auto& [key, entry] : entries_) cairo_surface_destroy(entry.surface);
+}
+
+cairo_surface_t* ImageCache::surfaceFor(const std::shared_ptr<const GreyImage>& image) {
+    if (!image) return nullptr;
+    auto it = entries_.find(image.get());
+    if (it != entries_.end()) {
+        if (it->second.image.lock() == image) return it->second.surface;
+        cairo_surface_destroy(it->second.surface);
+        entries_.erase(it);
+    }
+    cairo_surface_t* surface = makeSurface(*image);
+    // Unusable images are remembered too, so they are not retried every frame.
+    entries_.emplace(image.get(), Entry{image, surface});
+    return surface;
+}
+
+void ImageCache::dropUnused() {
+    std::erase_if(entries_, [](auto& item) {
+        if (!item.second.image.expired()) return false;
+        cairo_surface_destroy(item.second.surface);
+        return true;
+    });
+}
+
+}  // namespace orvane::compositing

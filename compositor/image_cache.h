@@ -1,0 +1,36 @@
+// Cairo surfaces for the grey images that layers show, made once per image and kept while the
+// image lives. Keyed by the image's address, checked against a weak reference so that a new
+// image at a recycled address never meets a stale surface. Internal to the compositor.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "foundation/image.h"
+
+namespace orvane::compositing {
+
+class ImageCache {
+  public:
+    ImageCache() = default;
+    ~ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
+
+    // The opaque RGB surface showing `image`; null when the image is unusable.
+    cairo_surface_t* surfaceFor(const std::shared_ptr<const GreyImage>& image);
+
+    // Releases the surfaces of images nobody holds any more.
+    void dropUnused();
+
+  private:
+    struct Entry {
+        std::weak_ptr<const GreyImage> image;
+        cairo_surface_t* surface = nullptr;
+    };
+    std::unordered_map<const GreyImage*, Entry> entries_;
+};
+
+}  // namespace orvane::compositing
