@@ -10,7 +10,8 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-Spec specOf(Motif motif, std::int64_t turns = 0, Colors colors = {Ink::paper, Ink::blue, Ink::red}) {
+Spec specOf(Motif motif, std::int64_t turns = 0,
+            Colors colors = {Ink::paper, Ink::blue, Ink::red}) {
     Spec spec;
     spec.motif = motif;
     spec.colors = colors;
@@ -85,7 +86,8 @@ TEST(Block, ShapesStackInPartOrderFilledByRole) {
     Block petals(specOf(Motif::petals, 0, {Ink::black, Ink::yellow, Ink::red}),
                  {{0, 0}, {100, 100}}, 1);
     ASSERT_EQ(petals.art->sublayers().size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(shapeAt(petals, i).fillColor, colorOf(Ink::yellow));
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(shapeAt(petals, i).fillColor, colorOf(Ink::yellow));
 }
 
 }  // namespace

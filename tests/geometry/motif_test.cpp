@@ -10,9 +10,9 @@ namespace {
 
 TEST(Motif, AllInIndexOrderWithTheirNames) {
     const std::vector<std::string> expected = {
-        "plain",    "quarter", "quarterDot", "arc",      "lens",        "eye",     "half",
+        "plain",    "quarter", "quarterDot", "arc",         "lens",     "eye",         "half",
         "halfPair", "circle",  "target",     "splitCircle", "triangle", "triangleDot", "bars",
-        "band",     "arch",    "diamond",    "petals",   "truchet",     "truchetBand"};
+        "band",     "arch",    "diamond",    "petals",      "truchet",  "truchetBand"};
     ASSERT_EQ(allMotifs().size(), expected.size());
     for (int i = 0; i < motifCount; ++i) {
         Motif m = allMotifs()[i];

@@ -120,8 +120,8 @@ TEST(MotifOutline, InkAtChosenPoints) {
         {Motif::truchetBand, {90, 10}, ground},
     };
     for (const Probe& probe : probes) {
-        SCOPED_TRACE(std::string(motifName(probe.motif)) + " at (" +
-                     std::to_string(probe.point.x) + ", " + std::to_string(probe.point.y) + ")");
+        SCOPED_TRACE(std::string(motifName(probe.motif)) + " at (" + std::to_string(probe.point.x) +
+                     ", " + std::to_string(probe.point.y) + ")");
         EXPECT_EQ(inkAt(probe.motif, probe.point), probe.expected);
     }
 }
@@ -215,8 +215,8 @@ TEST(ShapeOutline, SideOneIsTheUnitOutline) {
 }
 
 TEST(ShapeOutline, UnscalableSideFallsBackToTheUnitOutline) {
-    for (double bad : {std::numeric_limits<double>::infinity(),
-                       std::numeric_limits<double>::quiet_NaN()}) {
+    for (double bad :
+         {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
         for (const Shape& shape : everyShapeOfTheTable())
             EXPECT_EQ(shape.path(bad), shape.unitPath());
     }
