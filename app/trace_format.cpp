@@ -45,10 +45,11 @@ std::string count(std::size_t n) { return jsonInteger(static_cast<std::int64_t>(
 }  // namespace
 
 std::string sceneLine(const OrvaneScene& scene, std::uint64_t seed) {
-    const auto& grainBytes = scene.grainImage ? scene.grainImage->pixels
-                                              : std::vector<std::uint8_t>{};
+    const auto& grainBytes =
+        scene.grainImage ? scene.grainImage->pixels : std::vector<std::uint8_t>{};
     std::string line = "{\"event\":\"scene\"";
-    line += ",\"size\":[" + jsonNumber(scene.size.width) + "," + jsonNumber(scene.size.height) + "]";
+    line +=
+        ",\"size\":[" + jsonNumber(scene.size.width) + "," + jsonNumber(scene.size.height) + "]";
     line += ",\"scale\":" + jsonNumber(scene.scale);
     line += ",\"seed\":" + jsonHex(seed);
     line += ",\"cell\":" + jsonNumber(scene.cell);

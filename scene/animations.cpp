@@ -14,10 +14,14 @@ namespace {
 // Corner point k (read modulo 4) of a square of side s.
 Point cornerPoint(std::int64_t k, double s) {
     switch (k & 3) {
-        case 0: return {0, 0};
-        case 1: return {s, 0};
-        case 2: return {s, s};
-        default: return {0, s};
+        case 0:
+            return {0, 0};
+        case 1:
+            return {s, 0};
+        case 2:
+            return {s, s};
+        default:
+            return {0, s};
     }
 }
 }  // namespace
@@ -32,7 +36,7 @@ void OrvaneScene::turn(Block& block, std::int64_t by, double at) {
     const double duration = (by >= -1 && by <= 1) ? Tempo::quarterTurn : Tempo::halfTurn;
     // 4.-6. From the previous end angle, so a turn replacing a pending one starts where that
     // one would have ended.
-    BasicAnimation animation{KeyPath::rotationZ, a0,       a1, at, duration, Tempo::turnCurve,
+    BasicAnimation animation{KeyPath::rotationZ, a0, a1, at, duration, Tempo::turnCurve,
                              FillMode::backwards};
     block.art->setValue(KeyPath::rotationZ, a1);
     block.art->addAnimation(animation, "turn");
@@ -91,8 +95,8 @@ void OrvaneScene::reveal(Block& block, Reveal kind, double at) {
     }
 
     // Held at a speck until `at`, then grown to the model scale of 1.
-    BasicAnimation animation{keyPath, 0.0001, 1, at, Tempo::reveal, Tempo::revealCurve,
-                             FillMode::backwards};
+    BasicAnimation animation{
+        keyPath, 0.0001, 1, at, Tempo::reveal, Tempo::revealCurve, FillMode::backwards};
     mask->addAnimation(animation, "reveal");
     block.layer->mask = mask;
     block.busyUntil = at + Tempo::reveal;

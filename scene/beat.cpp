@@ -11,13 +11,20 @@ namespace orvane {
 
 std::string_view beatEventName(BeatEvent event) {
     switch (event) {
-        case BeatEvent::lineTurn: return "lineTurn";
-        case BeatEvent::scatterReplace: return "scatterReplace";
-        case BeatEvent::motifWave: return "motifWave";
-        case BeatEvent::lineRecolor: return "lineRecolor";
-        case BeatEvent::ripple: return "ripple";
-        case BeatEvent::turnScatter: return "turnScatter";
-        case BeatEvent::figureSwap: return "figureSwap";
+        case BeatEvent::lineTurn:
+            return "lineTurn";
+        case BeatEvent::scatterReplace:
+            return "scatterReplace";
+        case BeatEvent::motifWave:
+            return "motifWave";
+        case BeatEvent::lineRecolor:
+            return "lineRecolor";
+        case BeatEvent::ripple:
+            return "ripple";
+        case BeatEvent::turnScatter:
+            return "turnScatter";
+        case BeatEvent::figureSwap:
+            return "figureSwap";
     }
     return "?";
 }
@@ -49,8 +56,10 @@ BeatEvent eventFor(OrvaneScene::StyleKind style, double r) {
 }  // namespace
 
 bool areNeighbours(const Spec& b, const Spec& o) {
-    const std::int64_t colOverlap = std::min(b.col + b.span, o.col + o.span) - std::max(b.col, o.col);
-    const std::int64_t rowOverlap = std::min(b.row + b.span, o.row + o.span) - std::max(b.row, o.row);
+    const std::int64_t colOverlap =
+        std::min(b.col + b.span, o.col + o.span) - std::max(b.col, o.col);
+    const std::int64_t rowOverlap =
+        std::min(b.row + b.span, o.row + o.span) - std::max(b.row, o.row);
     const bool stacked = colOverlap > 0 && (b.row + b.span == o.row || o.row + o.span == b.row);
     const bool sideBySide = rowOverlap > 0 && (b.col + b.span == o.col || o.col + o.span == b.col);
     return stacked || sideBySide;
@@ -89,13 +98,20 @@ BeatReport OrvaneScene::beat(double at) {
 
 bool OrvaneScene::runEvent(BeatEvent event, double at) {
     switch (event) {
-        case BeatEvent::lineTurn: return lineTurn(at);
-        case BeatEvent::scatterReplace: return scatterReplace(at);
-        case BeatEvent::motifWave: return motifWave(at);
-        case BeatEvent::lineRecolor: return lineRecolor(at);
-        case BeatEvent::ripple: return ripple(at);
-        case BeatEvent::turnScatter: return turnScatter(at);
-        case BeatEvent::figureSwap: return figureSwap(at);
+        case BeatEvent::lineTurn:
+            return lineTurn(at);
+        case BeatEvent::scatterReplace:
+            return scatterReplace(at);
+        case BeatEvent::motifWave:
+            return motifWave(at);
+        case BeatEvent::lineRecolor:
+            return lineRecolor(at);
+        case BeatEvent::ripple:
+            return ripple(at);
+        case BeatEvent::turnScatter:
+            return turnScatter(at);
+        case BeatEvent::figureSwap:
+            return figureSwap(at);
     }
     return false;
 }

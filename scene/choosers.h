@@ -13,12 +13,12 @@ namespace orvane {
 double motifWeight(Motif motif);
 
 // The motifs that can fill a 2 x 2 or 3 x 3 hero block, and the list a hero falls back on.
-inline constexpr MotifSet heroMotifs{Motif::quarter, Motif::quarterDot, Motif::arc,
-                                     Motif::lens,    Motif::eye,        Motif::half,
-                                     Motif::halfPair, Motif::circle,    Motif::target,
-                                     Motif::splitCircle, Motif::triangle, Motif::arch};
-inline constexpr std::array<Motif, 6> heroFallback{Motif::circle, Motif::quarter, Motif::target,
-                                                   Motif::splitCircle, Motif::half, Motif::arc};
+inline constexpr MotifSet heroMotifs{Motif::quarter,     Motif::quarterDot, Motif::arc,
+                                     Motif::lens,        Motif::eye,        Motif::half,
+                                     Motif::halfPair,    Motif::circle,     Motif::target,
+                                     Motif::splitCircle, Motif::triangle,   Motif::arch};
+inline constexpr std::array<Motif, 6> heroFallback{
+    Motif::circle, Motif::quarter, Motif::target, Motif::splitCircle, Motif::half, Motif::arc};
 
 // A figure ink never stands on, or beside, the other ink of this pair in one block.
 constexpr bool clash(Ink x, Ink y) {

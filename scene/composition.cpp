@@ -66,7 +66,8 @@ CompositionReport OrvaneScene::recompose(double at) {
     // 5. Blocks; nothing on screen yet.
     std::vector<BlockRef> fresh;
     fresh.reserve(specs.size());
-    for (const Spec& spec : specs) fresh.push_back(std::make_shared<Block>(spec, frameFor(spec), scale));
+    for (const Spec& spec : specs)
+        fresh.push_back(std::make_shared<Block>(spec, frameFor(spec), scale));
 
     // 6. Reveal wave: each block starts later the farther it lies from the focus, over 1.9 s,
     // plus up to 0.06 s of jitter.
@@ -80,10 +81,18 @@ CompositionReport OrvaneScene::recompose(double at) {
             d = std::hypot(centre.x - wave.focus.x, centre.y - wave.focus.y);
         } else {
             switch (wave.edge & 3) {
-                case 0: d = centre.x; break;
-                case 1: d = centre.y; break;
-                case 2: d = static_cast<double>(cols) - centre.x; break;
-                default: d = static_cast<double>(rows) - centre.y; break;
+                case 0:
+                    d = centre.x;
+                    break;
+                case 1:
+                    d = centre.y;
+                    break;
+                case 2:
+                    d = static_cast<double>(cols) - centre.x;
+                    break;
+                default:
+                    d = static_cast<double>(rows) - centre.y;
+                    break;
             }
         }
         distances.push_back(d);
@@ -116,7 +125,8 @@ CompositionReport OrvaneScene::recompose(double at) {
     blocks = fresh;
     report.handoverAt = waveEnd + 0.1;
     timers.push_back({report.handoverAt, [previous = std::move(previous), fresh] {
-                          for (const BlockRef& block : previous) block->layer->removeFromSuperlayer();
+                          for (const BlockRef& block : previous)
+                              block->layer->removeFromSuperlayer();
                           for (const BlockRef& block : fresh) block->layer->mask = nullptr;
                       }});
 
@@ -135,10 +145,14 @@ Wave OrvaneScene::randomWave(bool opening) {
     if (u < 0.35) {
         const double w = static_cast<double>(cols), h = static_cast<double>(rows);
         switch (rng.nextInt(4)) {
-            case 0: return Wave::radial(0, 0);
-            case 1: return Wave::radial(w, 0);
-            case 2: return Wave::radial(w, h);
-            default: return Wave::radial(0, h);
+            case 0:
+                return Wave::radial(0, 0);
+            case 1:
+                return Wave::radial(w, 0);
+            case 2:
+                return Wave::radial(w, h);
+            default:
+                return Wave::radial(0, h);
         }
     }
     if (u < 0.6) return Wave::radial(centreX, centreY);

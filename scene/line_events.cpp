@@ -9,9 +9,8 @@ OrvaneScene::Line OrvaneScene::randomLine() {
     Line line;
     // 1.-2. A whole row (rows half off screen would show a broken line) or any column.
     line.horizontal = rng.unit() < 0.55;
-    const std::int64_t index = line.horizontal
-                                   ? wholeRows.lower + rng.nextInt(wholeRows.count())
-                                   : rng.nextInt(cols);
+    const std::int64_t index =
+        line.horizontal ? wholeRows.lower + rng.nextInt(wholeRows.count()) : rng.nextInt(cols);
 
     // 3. Every block crossing the line, busy or symmetric ones too; callers filter.
     for (const BlockRef& block : blocks) {

@@ -43,8 +43,7 @@ Box boxOf(std::int64_t c, std::int64_t r, std::int64_t s, std::int64_t cols, std
 }
 
 // Box cells sharing an edge with the square; the box's four corners are not among them.
-bool isRingCell(std::int64_t cc, std::int64_t rr, std::int64_t c, std::int64_t r,
-                std::int64_t s) {
+bool isRingCell(std::int64_t cc, std::int64_t rr, std::int64_t c, std::int64_t r, std::int64_t s) {
     bool aboveOrBelow = (rr == r - 1 || rr == r + s) && c <= cc && cc < c + s;
     bool beside = (cc == c - 1 || cc == c + s) && r <= rr && rr < r + s;
     return aboveOrBelow || beside;
