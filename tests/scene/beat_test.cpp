@@ -78,13 +78,16 @@ TEST(Beat, EventsTouchOnlyFreeBlocksAndNextBeatFollowsTheStyle) {
             ASSERT_FALSE(busyBefore.count(block.get())) << "acted on a busy block";
             ASSERT_TRUE(touched.insert(block.get()).second) << "acted on a block twice";
             ASSERT_GE(action.at, u);
-            if (action.kind == BlockAction::Kind::turn)
+            if (action.kind == BlockAction::Kind::turn) {
                 ASSERT_FALSE(quarterSymmetric.contains(block->spec.motif));
-            else
+            } else {
                 ASSERT_EQ(block->busyUntil, std::numeric_limits<double>::infinity());
+            }
         }
         // A scatter replacement always finds free blocks here.
-        if (report.fallback) ASSERT_NE(report.event, BeatEvent::scatterReplace);
+        if (report.fallback) {
+            ASSERT_NE(report.event, BeatEvent::scatterReplace);
+        }
     }
     EXPECT_EQ(seen.size(), 7u);
 }

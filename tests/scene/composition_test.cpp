@@ -126,7 +126,9 @@ TEST(Composition, SuccessionRules) {
         const CompositionReport report = scene->recompose(at);
 
         // Never the same pattern twice, the palette always new.
-        if (style.kind == OrvaneScene::StyleKind::pattern) ASSERT_NE(scene->style, style);
+        if (style.kind == OrvaneScene::StyleKind::pattern) {
+            ASSERT_NE(scene->style, style);
+        }
         ASSERT_NE(scene->palette.name, palette);
         if (scene->style.kind == OrvaneScene::StyleKind::pattern) {
             ++patterns;
@@ -231,7 +233,9 @@ TEST(PatternLayout, OneSchemeWithFewVariations) {
             ASSERT_EQ(s.turns, twin.rng.nextInt(4));
         }
         EXPECT_EQ(scene.rng, twin.rng);
-        if (!c.groundSwaps) EXPECT_EQ(grounded, 0);
+        if (!c.groundSwaps) {
+            EXPECT_EQ(grounded, 0);
+        }
     }
 }
 
