@@ -37,6 +37,9 @@ void Path::line(Point to) {
         move(to);
         return;
     }
+    // After a closed subpath a segment begins a new subpath at the current point.
+    if (Kind last = elements_.back().kind; last == Kind::close || last == Kind::ellipse)
+        move(*current_);
     elements_.push_back({.kind = Kind::line, .point = to});
     current_ = to;
 }
