@@ -9,11 +9,14 @@
 
 int main(int argc, char** argv) {
     using namespace orvane::app;
+    if (isHackInvocation(argc, argv)) return runAsHack(argc, argv);
     CLI::App app{"Orvane: a generative-art screen saver", "orvane"};
     app.require_subcommand(1);
     CommandAction action;
     addStillCommand(app, action);
     addTraceCommand(app, action);
+    addRunCommand(app, action);
+    addRenderCommand(app, action);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,49 @@
+// The XScreenSaver hack entry: XScreenSaver's switches instead of a subcommand.
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "host/hack_arguments.h"
+#include "host/host_error.h"
+#if ORVANE_HAVE_X11
+#include "host/x11/xscreensaver_hack.h"
+#endif
+
+namespace orvane::app {
+
+namespace {
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+}
+}  // namespace
+
+bool isHackInvocation(int argc, char** argv) {
+    return looksLikeHackInvocation(argumentsOf(argc, argv), std::getenv("XSCREENSAVER_WINDOW"));
+}
+
+int runAsHack(int argc, char** argv) {
+    try {
+        const HackArguments arguments =
+            parseHackArguments(argumentsOf(argc, argv), std::getenv("XSCREENSAVER_WINDOW"));
+#if ORVANE_HAVE_X11
+        return runXScreenSaverHack(arguments);
+#else
+        (void)arguments;
+        throw HostUnavailable("this build has no X11 support for XScreenSaver");
+#endif
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "orvane: " << e.what() << '\n';
+        return 2;
+    } catch (const HostUnavailable& e) {
+        std::cerr << "orvane: " << e.what() << '\n';
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "orvane: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace orvane::app

@@ -1,0 +1,49 @@
+// `orvane run`: the screen saver in a desktop window, or full screen.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/commands.h"
+#include "app/options.h"
+#include "host/host_error.h"
+#include "host/sdl/sdl_window.h"
+
+namespace orvane::app {
+
+namespace {
+struct RunOptions {
+    std::string window;
+    bool fullscreen = false;
+    std::string seed;
+};
+
+int runShow(const RunOptions& options) {
+    WindowOptions window;
+    if (!options.window.empty()) {
+        window.size = parseSize(options.window, "--window");
+        deviceSizeFor(*window.size, 1);  // refuses sizes no screen has
+    }
+    window.fullscreen = options.fullscreen;
+    if (!options.seed.empty()) window.firstSeed = parseSeed(options.seed);
+    try {
+        return runWindow(window);
+    } catch (const HostUnavailable& e) {
+        throw UsageError(e.what());
+    }
+}
+}  // namespace
+
+void addRunCommand(CLI::App& app, CommandAction& action) {
+    auto options = std::make_shared<RunOptions>();
+    auto* command = app.add_subcommand("run", "Show the screen saver in a window or full screen");
+    auto* window = command->add_option("--window", options->window,
+                                       "Window size in points, WIDTHxHEIGHT (default 1280x720)");
+    auto* fullscreen = command->add_flag("--fullscreen", options->fullscreen,
+                                         "Cover the screen; any key, click or mouse movement ends it");
+    window->excludes(fullscreen);
+    command->add_option("--seed", options->seed,
+                        "Seed of the first scene, decimal or 0x-hex (default: a fresh random one)");
+    command->callback([options, &action] { action = [options] { return runShow(*options); }; });
+}
+
+}  // namespace orvane::app

@@ -1,0 +1,190 @@
+#include "host/headless/frame_sink.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "host/host_error.h"
+
+extern char** environ;
+
+namespace orvane {
+
+namespace {
+
+class PngDirectory final : public FrameSink {
+public:
+    PngDirectory(std::string directory, std::int64_t frameCount) : directory_(std::move(directory)) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::create_directories(directory_, ec);
+        if (!fs::is_directory(directory_))
+            throw HostUnavailable("cannot create output directory '" + directory_ + "'" +
+                                  (ec ? ": " + ec.message() : std::string()));
+        if (::access(directory_.c_str(), W_OK) != 0)
+            throw HostUnavailable("output directory '" + directory_ + "' is not writable");
+        digits_ = std::max<int>(5, int(std::to_string(std::max<std::int64_t>(frameCount - 1, 0)).size()));
+    }
+
+    void write(const Frame& frame) override {
+        char name[64];
+        std::snprintf(name, sizeof name, "frame-%0*lld.png", digits_, static_cast<long long>(index_++));
+        const std::string path = (std::filesystem::path(directory_) / name).string();
+        std::string error;
+        if (!frame.writePng(path, &error)) throw std::runtime_error("cannot write '" + path + "': " + error);
+    }
+    void finish() override {}
+
+private:
+    std::string directory_;
+    int digits_ = 5;
+    std::int64_t index_ = 0;
+};
+
+class FfmpegPipe final : public FrameSink {
+public:
+    FfmpegPipe(const std::string& program, const std::vector<std::string>& arguments) {
+        int fds[2];
+        if (::pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int spawned = posix_spawn(&child_, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[0]);
+        if (spawned != 0) {
+            ::close(fds[1]);
+            throw HostUnavailable("cannot run '" + program + "': " + std::strerror(spawned));
+        }
+        ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+        pipe_ = fds[1];
+        // A dying encoder must surface as an error from write(), not kill us.
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+    ~FfmpegPipe() override {
+        if (pipe_ >= 0) {
+            ::close(pipe_);
+            waitForChild();
+        }
+    }
+
+    void write(const Frame& frame) override {
+        const auto* bytes = reinterpret_cast<const char*>(frame.data());
+        std::size_t left = std::size_t(frame.strideBytes()) * std::size_t(frame.height());
+        while (left > 0) {
+            const ssize_t n = ::write(pipe_, bytes, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ::close(pipe_);
+                pipe_ = -1;
+                waitForChild();
+                throw std::runtime_error("ffmpeg stopped taking frames (see its message above)");
+            }
+            bytes += n;
+            left -= std::size_t(n);
+        }
+    }
+    void finish() override {
+        ::close(pipe_);
+        pipe_ = -1;
+        const int status = waitForChild();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            throw std::runtime_error("ffmpeg failed to encode the video (see its message above)");
+    }
+
+private:
+    int waitForChild() {
+        int status = 0;
+        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {}
+        return status;
+    }
+    pid_t child_ = -1;
+    int pipe_ = -1;
+};
+
+std::string formatNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<FrameSink> pngDirectorySink(const std::string& directory, std::int64_t frameCount) {
+    return std::make_unique<PngDirectory>(directory, frameCount);
+}
+
+std::string findFfmpeg() {
+    const char* path = std::getenv("PATH");
+    if (!path) return {};
+    std::string_view rest = path;
+    while (true) {
+        const auto colon = rest.find(':');
+        std::string dir(rest.substr(0, colon));
+        if (dir.empty()) dir = ".";
+        const std::string candidate = dir + "/ffmpeg";
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string_view::npos) return {};
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+std::unique_ptr<FrameSink> ffmpegSink(const std::string& path, VideoFormat format, int width,
+                                      int height, double fps) {
+    const std::string program = findFfmpeg();
+    if (program.empty())
+        throw HostUnavailable("the ffmpeg program is needed for video output and was not found "
+                              "(apt-get install ffmpeg), or write PNG frames with --out DIR");
+    // The frame's memory layout: premultiplied ARGB words, which with an opaque picture is
+    // plain BGRA bytes on little-endian machines.
+    const char* pixelFormat = std::endian::native == std::endian::little ? "bgra" : "argb";
+    std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-y",
+                                     "-f", "rawvideo", "-pixel_format", pixelFormat,
+                                     "-video_size", std::to_string(width) + "x" + std::to_string(height),
+                                     "-framerate", formatNumber(fps), "-i", "-"};
+    // 4:2:0 video needs even sides; a padded column or row is invisible.
+    const std::string even = "pad=ceil(iw/2)*2:ceil(ih/2)*2";
+    switch (format) {
+        case VideoFormat::mp4:
+            args.insert(args.end(), {"-vf", even, "-c:v", "libx264", "-preset", "medium", "-crf", "18",
+                                     "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
+            break;
+        case VideoFormat::webm:
+            args.insert(args.end(), {"-vf", even, "-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "32",
+                                     "-deadline", "good", "-cpu-used", "4", "-row-mt", "1",
+                                     "-pix_fmt", "yuv420p"});
+            break;
+        case VideoFormat::gif:
+            // One palette for the whole clip: the five inks and the grain need few colours.
+            args.insert(args.end(), {"-filter_complex",
+                                     "split[a][b];[a]palettegen=stats_mode=full[p];[b][p]paletteuse=dither=none",
+                                     "-loop", "0"});
+            break;
+    }
+    args.push_back(path);
+    return std::make_unique<FfmpegPipe>(program, args);
+}
+
+}  // namespace orvane

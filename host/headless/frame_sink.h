@@ -1,0 +1,36 @@
+// Where rendered frames go: numbered PNG files in a directory, or a video file encoded by the
+// ffmpeg program, which is fed raw frames over a pipe.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "compositor/frame.h"
+
+namespace orvane {
+
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    // Frames arrive in order, all of one size.
+    virtual void write(const Frame& frame) = 0;
+    // Flushes and closes; throws when the output could not be completed.
+    virtual void finish() = 0;
+};
+
+// frame-00000.png, frame-00001.png, ... (at least five digits, more when the count needs
+// them). Creates the directory. Throws HostUnavailable when it cannot be created or written.
+std::unique_ptr<FrameSink> pngDirectorySink(const std::string& directory, std::int64_t frameCount);
+
+enum class VideoFormat { mp4, webm, gif };
+
+// Starts ffmpeg for a video of width x height pixels at `fps`. Throws HostUnavailable when
+// the ffmpeg program is not installed.
+std::unique_ptr<FrameSink> ffmpegSink(const std::string& path, VideoFormat format, int width,
+                                      int height, double fps);
+
+// The ffmpeg program on PATH; empty when there is none.
+std::string findFfmpeg();
+
+}  // namespace orvane

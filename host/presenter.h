@@ -1,0 +1,57 @@
+// Keeps a rendered frame in step with a layer tree: at each update it redraws only the
+// pixels the damage tracker says may have changed, and says which those were, so a host
+// uploads only them. A change of frame size or scale starts over with a full redraw.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "compositor/compositor.h"
+#include "foundation/coordinates.h"
+#include "foundation/layer.h"
+#include "host/damage_tracker.h"
+
+namespace orvane {
+
+// Device pixels of `points` at `scale`, rounded up; zero when either side is not positive.
+struct PixelSize {
+    int width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+PixelSize pixelSizeFor(Size points, double scale);
+
+class Presenter {
+public:
+    enum class Redraw {
+        // Only the damaged rectangles. Cairo rasterises a shape that a rectangle's edge cuts
+        // through by a few levels differently from the shape drawn whole, so pixels along
+        // such edges may differ slightly from a full redraw; invisible on screen.
+        damagedRectangles,
+        // The whole frame whenever anything changed: every frame is exactly a full render,
+        // for output files that must not depend on what came before.
+        wholeFrame,
+    };
+    explicit Presenter(Redraw redraw = Redraw::damagedRectangles) : redraw_(redraw) {}
+
+    // Brings the frame to the tree as it shows at `time`, for a frame of `points` at
+    // `scale`. Returns the rectangles that were redrawn; none when nothing changed or the
+    // frame would be empty.
+    const std::vector<PixelRect>& update(const Layer& root, Size points, double scale,
+                                         double time);
+    // Redraw everything at the next update.
+    void invalidate() { tracker_.reset(); }
+
+    // The current frame; none before the first non-empty update.
+    const Frame* frame() const { return compositor_ ? &compositor_->frame() : nullptr; }
+
+private:
+    Redraw redraw_;
+    std::unique_ptr<Compositor> compositor_;
+    PixelSize size_;
+    double scale_ = 0;
+    DamageTracker tracker_;
+    std::vector<PixelRect> redrawn_;
+};
+
+}  // namespace orvane

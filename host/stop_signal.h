@@ -1,0 +1,11 @@
+// SIGTERM and SIGINT as the screen saver's stop notification: the handler only records the
+// request, and the host's loop, which never sleeps longer than one frame, ends cleanly.
+#pragma once
+
+namespace orvane {
+
+// Installs the handlers (without SA_RESTART, so a blocking wait returns early).
+void catchStopSignals();
+bool stopRequested();
+
+}  // namespace orvane

@@ -1,0 +1,266 @@
+#include "host/x11/xscreensaver_hack.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "foundation/media_clock.h"
+#include "host/host_error.h"
+#include "host/orvane_saver_view.h"
+#include "host/show_driver.h"
+#include "host/stop_signal.h"
+#include "host/system_random.h"
+
+namespace orvane {
+
+namespace {
+
+// Xlib reports protocol errors through a process-wide handler; the hack only needs to know
+// that one happened (a BadWindow means the window is gone).
+int lastXError = 0;
+extern "C" int recordXError(Display*, XErrorEvent* event) {
+    lastXError = event->error_code;
+    return 0;
+}
+
+std::string hexId(unsigned long id) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", id);
+    return text;
+}
+
+// Points per X pixel from the Xft.dpi resource desktops set for high-density screens;
+// 1 when none is set.
+double scaleFromResources(Display* display) {
+    const char* resources = XResourceManagerString(display);
+    if (!resources) return 1;
+    XrmInitialize();
+    XrmDatabase db = XrmGetStringDatabase(resources);
+    if (!db) return 1;
+    char* type = nullptr;
+    XrmValue value{};
+    double scale = 1;
+    if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+        const double dpi = std::atof(value.addr);
+        if (std::isfinite(dpi) && dpi >= 96) scale = dpi / 96;
+    }
+    XrmDestroyDatabase(db);
+    return scale;
+}
+
+class XPlatform final : public SaverPlatform {
+public:
+    explicit XPlatform(double scale) : scale_(scale) {}
+    Size bounds() const override { return bounds_; }
+    void setFrameSize(Size size) override { bounds_ = size; }
+    std::optional<double> windowScale() const override { return scale_; }
+    std::optional<double> mainScreenScale() const override { return scale_; }
+    // XScreenSaver's preview runs the same program in a small window and stops it the same
+    // way, so the stop is always honoured.
+    bool isPreview() const override { return false; }
+    std::uint64_t randomSeed() override { return systemRandomSeed(); }
+    double mediaTime() const override { return orvane::mediaTime(); }
+    void exit(int status) override { exitStatus = status; }
+
+    std::optional<int> exitStatus;
+
+private:
+    double scale_;
+    Size bounds_;
+};
+
+// The image the frame is copied into and put on the window from: a shared-memory segment
+// when the server can attach it (a local server), otherwise a client-side XImage.
+class WindowImage {
+public:
+    WindowImage(Display* display, Visual* visual, int depth, int width, int height)
+        : display_(display), width_(width), height_(height) {
+        if (XShmQueryExtension(display) && attachShared(visual, depth)) return;
+        image_ = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width),
+                              unsigned(height), 32, 0);
+        if (!image_) throw std::runtime_error("cannot create an X image");
+        image_->data = static_cast<char*>(std::calloc(std::size_t(image_->bytes_per_line), std::size_t(height)));
+        if (!image_->data) throw std::bad_alloc();
+        // Our pixels are in native byte order; Xlib swaps for the server when it differs.
+        image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    }
+    ~WindowImage() {
+        if (shared_) {
+            XShmDetach(display_, &segment_);
+            XSync(display_, False);
+            shmdt(segment_.shmaddr);
+            image_->data = nullptr;
+        }
+        if (image_) XDestroyImage(image_);
+    }
+    WindowImage(const WindowImage&) = delete;
+    WindowImage& operator=(const WindowImage&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    void put(Window window, GC gc, const Frame& frame, std::span<const PixelRect> rects) {
+        for (const PixelRect& r : rects) {
+            const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+            const int x1 = std::min({r.x + r.width, frame.width(), width_});
+            const int y1 = std::min({r.y + r.height, frame.height(), height_});
+            if (x1 <= x0 || y1 <= y0) continue;
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(image_->data + std::size_t(y) * image_->bytes_per_line + std::size_t(x0) * 4,
+                            frame.data() + std::size_t(y) * frame.width() + x0, std::size_t(x1 - x0) * 4);
+            if (shared_)
+                XShmPutImage(display_, window, gc, image_, x0, y0, x0, y0, unsigned(x1 - x0),
+                             unsigned(y1 - y0), False);
+            else
+                XPutImage(display_, window, gc, image_, x0, y0, x0, y0, unsigned(x1 - x0),
+                          unsigned(y1 - y0));
+        }
+        // The server must be done with shared pixels before the next frame overwrites them.
+        XSync(display_, False);
+    }
+
+private:
+    bool attachShared(Visual* visual, int depth) {
+        image_ = XShmCreateImage(display_, visual, unsigned(depth), ZPixmap, nullptr, &segment_,
+                                 unsigned(width_), unsigned(height_));
+        if (!image_) return false;
+        segment_.shmid = shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * height_, IPC_CREAT | 0600);
+        if (segment_.shmid < 0) return dropShared();
+        segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+        segment_.readOnly = False;
+        if (segment_.shmaddr == reinterpret_cast<char*>(-1)) {
+            shmctl(segment_.shmid, IPC_RMID, nullptr);
+            return dropShared();
+        }
+        lastXError = 0;
+        XShmAttach(display_, &segment_);
+        XSync(display_, False);
+        // Marked for removal now, so the segment goes with the process however it ends.
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+        if (lastXError != 0) {  // a remote server cannot attach
+            lastXError = 0;
+            shmdt(segment_.shmaddr);
+            return dropShared();
+        }
+        shared_ = true;
+        return true;
+    }
+    bool dropShared() {
+        image_->data = nullptr;
+        XDestroyImage(image_);
+        image_ = nullptr;
+        return false;
+    }
+
+    Display* display_;
+    int width_, height_;
+    XImage* image_ = nullptr;
+    XShmSegmentInfo segment_{};
+    bool shared_ = false;
+};
+
+bool isSupportedVisual(const Visual* visual, int depth) {
+    return visual->c_class == TrueColor && (depth == 24 || depth == 32) &&
+           visual->red_mask == 0xff0000 && visual->green_mask == 0x00ff00 &&
+           visual->blue_mask == 0x0000ff;
+}
+
+struct DisplayCloser {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+}  // namespace
+
+int runXScreenSaverHack(const HackArguments& arguments) {
+    catchStopSignals();
+    std::unique_ptr<Display, DisplayCloser> display(
+        XOpenDisplay(arguments.display.empty() ? nullptr : arguments.display.c_str()));
+    if (!display) {
+        const char* name = arguments.display.empty() ? std::getenv("DISPLAY") : arguments.display.c_str();
+        throw HostUnavailable(name && *name ? "cannot open X display '" + std::string(name) + "'"
+                                            : std::string("no X display: DISPLAY is not set"));
+    }
+    Display* dpy = display.get();
+    XSetErrorHandler(recordXError);
+
+    const Window window = arguments.window ? Window(*arguments.window) : DefaultRootWindow(dpy);
+    XWindowAttributes attributes{};
+    lastXError = 0;
+    if (!XGetWindowAttributes(dpy, window, &attributes) || lastXError != 0)
+        throw HostUnavailable("X window " + hexId(window) + " does not exist");
+    if (!isSupportedVisual(attributes.visual, attributes.depth))
+        throw HostUnavailable("X window " + hexId(window) + " has an unsupported visual (depth " +
+                              std::to_string(attributes.depth) + "); 24-bit TrueColor is needed");
+
+    // Resizes and the window's end come as structure events; exposures ask for a repaint.
+    XSelectInput(dpy, window, StructureNotifyMask | ExposureMask);
+    GC gc = XCreateGC(dpy, window, 0, nullptr);
+
+    const double scale = scaleFromResources(dpy);
+    XPlatform platform(scale);
+    OrvaneSaverView view(platform);
+    auto pointsOf = [scale](int w, int h) { return Size{w / scale, h / scale}; };
+    int width = attributes.width, height = attributes.height;
+    view.setFrameSize(pointsOf(width, height));
+    view.startAnimation();
+
+    std::unique_ptr<WindowImage> image;
+    ShowDriver driver(view, 1.0 / 60);
+    const auto show = [&](const Frame& frame, std::span<const PixelRect> rects) {
+        if (!image || image->width() != width || image->height() != height)
+            image = std::make_unique<WindowImage>(dpy, attributes.visual, attributes.depth, width, height);
+        image->put(window, gc, frame, rects);
+    };
+
+    bool windowGone = false;
+    while (!platform.exitStatus && !windowGone) {
+        if (stopRequested()) {
+            view.screenSaverWillStop();
+            break;
+        }
+        while (XPending(dpy)) {
+            XEvent event;
+            XNextEvent(dpy, &event);
+            if (event.xany.window != window) continue;
+            if (event.type == ConfigureNotify &&
+                (event.xconfigure.width != width || event.xconfigure.height != height)) {
+                width = event.xconfigure.width, height = event.xconfigure.height;
+                view.setFrameSize(pointsOf(width, height));
+                driver.presentAll();
+            } else if (event.type == Expose && event.xexpose.count == 0) {
+                driver.presentAll();
+            } else if (event.type == DestroyNotify) {
+                windowGone = true;
+            }
+        }
+        if (windowGone) break;
+
+        lastXError = 0;
+        const double wake = driver.step(mediaTime(), show);
+        XSync(dpy, False);
+        if (lastXError == BadWindow || lastXError == BadDrawable) break;  // gone: end quietly
+
+        // Wait for X events or the next frame; a stop signal interrupts the wait.
+        const double wait = std::clamp(wake - mediaTime(), 0.0, OrvaneSaverView::animationTimeInterval);
+        pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+        if (!XPending(dpy)) poll(&fd, 1, int(std::ceil(wait * 1000)));
+    }
+    image.reset();
+    XFreeGC(dpy, gc);
+    return 0;
+}
+
+}  // namespace orvane
