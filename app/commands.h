@@ -13,6 +13,7 @@ void addStillCommand(CLI::App& app, CommandAction& action);
 void addTraceCommand(CLI::App& app, CommandAction& action);
 void addRunCommand(CLI::App& app, CommandAction& action);
 void addRenderCommand(CLI::App& app, CommandAction& action);
+void addMotifsCommand(CLI::App& app, CommandAction& action);
 
 // XScreenSaver starts hacks with its own switches (-root, -window-id ID), not a subcommand.
 bool isHackInvocation(int argc, char** argv);

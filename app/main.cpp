@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     addTraceCommand(app, action);
     addRunCommand(app, action);
     addRenderCommand(app, action);
+    addMotifsCommand(app, action);
 
     try {
         app.parse(argc, argv);
