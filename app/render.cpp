@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,7 @@ struct RenderOptions {
     SceneOptions scene;
     std::string seconds = "10";
     std::string fps = "30";
-    std::string start = "0";
+    std::string start = "100";  // the trace's default, so both show the same times
     std::string out;
 };
 
@@ -67,8 +68,11 @@ int runRender(const RenderOptions& options) {
     plan.seconds = parseNumber(options.seconds, "--seconds", 0, false);
     plan.fps = parseNumber(options.fps, "--fps", 0, false);
     if (plan.fps > 1000) throw UsageError("--fps must be at most 1000, got '" + options.fps + "'");
-    plan.start = parseNumber(options.start, "--start", 0);
+    plan.start = parseNumber(options.start, "--start", std::numeric_limits<double>::lowest());
     const DeviceSize device = deviceSizeFor(plan.size, plan.scale);
+    // A day of video at 1000 fps is still below this; anything above would never finish.
+    if (plan.seconds * plan.fps > 1e8)
+        throw UsageError("--seconds times --fps is more than 100 million frames");
     const std::int64_t frames = frameCountFor(plan.seconds, plan.fps);
     if (frames < 1) throw UsageError("--seconds and --fps give no frame to render");
 

@@ -1,6 +1,7 @@
 #include "host/headless/render_show.h"
 
 #include <cmath>
+#include <limits>
 
 #include "host/presenter.h"
 #include "scene/orvane_scene.h"
@@ -13,6 +14,7 @@ constexpr double ticksPerSecond = 15;
 
 std::int64_t frameCountFor(double seconds, double fps) {
     if (!(seconds > 0) || !(fps > 0)) return 0;
+    if (!(seconds * fps < 9e18)) return std::numeric_limits<std::int64_t>::max();
     // j/fps < seconds, with a little slack so that 45 s at 30 fps is 1350 frames, not 1351.
     return std::int64_t(std::ceil(seconds * fps - 1e-9));
 }

@@ -19,7 +19,7 @@ struct RenderPlan {
     std::uint64_t seed = 1;
     double seconds = 10;
     double fps = 30;
-    double start = 0;  // media time of the first tick and the first frame
+    double start = 100;  // media time of the first tick and the first frame
 };
 
 // Frames whose time start + j/fps lies before start + seconds.

@@ -1,0 +1,119 @@
+// `orvane render` from the outside: frame counts, reproducibility, video through ffmpeg,
+// and one clear line with status 2 for bad output paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "child_process.h"
+#include "host/headless/frame_sink.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::runToEnd;
+
+class RenderCommand : public ::testing::Test {
+protected:
+    RenderCommand() {
+        dir = fs::temp_directory_path() /
+              ("orvane-render-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~RenderCommand() override { fs::remove_all(dir); }
+
+    testing::Outcome render(const std::vector<std::string>& options,
+                            const std::map<std::string, std::string>& env = {}) {
+        std::vector<std::string> argv = {ORVANE_BINARY, "render"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return runToEnd(argv, env);
+    }
+    static std::string contents(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path dir;
+};
+
+TEST_F(RenderCommand, WritesOneNumberedPngPerFrameAndRepeatsItself) {
+    // 1.2 s at 10 fps: frames at 0, 0.1, ... 1.1 -> 12; the opening wave starts at 0.65 s.
+    const std::vector<std::string> common = {"--size", "64x40", "--seconds", "1.2", "--fps", "10"};
+    for (const char* name : {"a", "b"}) {
+        auto options = common;
+        options.insert(options.end(), {"--seed", "7", "--out", (dir / name).string()});
+        const auto outcome = render(options);
+        ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    }
+    auto options = common;
+    options.insert(options.end(), {"--seed", "8", "--out", (dir / "c").string()});
+    ASSERT_EQ(render(options).status, 0);
+
+    std::vector<fs::path> frames;
+    for (const auto& entry : fs::directory_iterator(dir / "a")) frames.push_back(entry.path());
+    std::sort(frames.begin(), frames.end());
+    ASSERT_EQ(frames.size(), 12u);
+    EXPECT_EQ(frames.front().filename(), "frame-00000.png");
+    EXPECT_EQ(frames.back().filename(), "frame-00011.png");
+    for (const fs::path& frame : frames)
+        EXPECT_EQ(contents(frame), contents(dir / "b" / frame.filename())) << frame;
+    EXPECT_NE(contents(frames.back()), contents(dir / "c" / frames.back().filename()));
+    // Figures arrive with the first wave: the last frame is not the first.
+    EXPECT_NE(contents(frames.front()), contents(frames.back()));
+}
+
+TEST_F(RenderCommand, VideoHasTheExpectedFrameCount) {
+    if (findFfmpeg().empty()) GTEST_SKIP() << "ffmpeg is not installed";
+    for (const char* name : {"show.mp4", "show.webm", "show.gif"}) {
+        const fs::path out = dir / name;
+        // An odd size, which 4:2:0 video cannot take as it is.
+        const auto outcome = render({"--size", "63x41", "--seconds", "1", "--fps", "12", "--out", out.string()});
+        ASSERT_EQ(outcome.status, 0) << name << ": " << outcome.errors;
+        // ffprobe prints the count on stdout.
+        const fs::path count = dir / "count.txt";
+        const std::string command = "ffprobe -v error -count_frames -select_streams v:0 "
+                                    "-show_entries stream=nb_read_frames -of csv=p=0 '" +
+                                    out.string() + "' > '" + count.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(std::stoi(contents(count)), 12) << name;
+    }
+}
+
+TEST_F(RenderCommand, BadOutputIsOneLineAndStatusTwo) {
+    const fs::path readOnly = dir / "read-only";
+    fs::create_directories(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool rootIgnoresPermissions = ::access(readOnly.c_str(), W_OK) == 0;
+
+    struct Case {
+        std::vector<std::string> options;
+        std::map<std::string, std::string> env;
+    };
+    std::vector<Case> cases = {
+        {{"--out", (dir / "show.avi").string()}, {}},
+        {{"--out", (dir / "missing" / "show.mp4").string()}, {}},
+        {{"--out", (dir / "show.mp4").string()}, {{"PATH", "/nonexistent"}}},
+        {{"--out", (dir / "f").string(), "--fps", "0"}, {}},
+        {{"--out", (dir / "f").string(), "--seconds", "-1"}, {}},
+        {{"--out", (dir / "f").string(), "--size", "100000x10"}, {}},
+    };
+    if (!rootIgnoresPermissions) {
+        cases.push_back({{"--out", (readOnly / "show.mp4").string()}, {}});
+        cases.push_back({{"--out", (readOnly / "frames").string()}, {}});
+    }
+    for (const Case& c : cases) {
+        const auto outcome = render(c.options, c.env);
+        EXPECT_EQ(outcome.status, 2) << c.options[1];
+        EXPECT_TRUE(testing::isOneLine(outcome.errors)) << c.options[1] << ": " << outcome.errors;
+    }
+    fs::permissions(readOnly, fs::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace orvane
