@@ -7,8 +7,8 @@
 
 namespace orvane {
 
-ShowDriver::ShowDriver(OrvaneSaverView& view, double drawInterval)
-    : view_(view), drawInterval_(drawInterval) {}
+ShowDriver::ShowDriver(OrvaneSaverView& view, double drawInterval, Presenter::Redraw redraw)
+    : view_(view), presenter_(redraw), drawInterval_(drawInterval) {}
 
 double ShowDriver::step(double now, const Present& present) {
     // 1. The view's frame, every 1/15 s; after a stall the next one is counted from now,

@@ -20,7 +20,8 @@ public:
     using Present = std::function<void(const Frame&, std::span<const PixelRect>)>;
 
     // `drawInterval`: seconds between frames while something moves (one display refresh).
-    ShowDriver(OrvaneSaverView& view, double drawInterval);
+    ShowDriver(OrvaneSaverView& view, double drawInterval,
+               Presenter::Redraw redraw = Presenter::Redraw::damagedRectangles);
 
     // Does what is due at media time `now` (a frame of the view, a redraw) and returns the
     // media time at which it wants to be called again.
