@@ -121,7 +121,12 @@ int runWindow(const WindowOptions& options) {
     catchStopSignals();
     SdlSession session;
 
-    const Size size = options.size.value_or(defaultWindowSize);
+    Size size = options.size.value_or(defaultWindowSize);
+    // Full screen starts at the screen's size: without a window manager to enlarge it, a
+    // smaller window would stay small while SDL takes it for the whole screen.
+    SDL_DisplayMode desktop{};
+    if (options.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0)
+        size = {double(desktop.w), double(desktop.h)};
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow("Orvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -108,6 +108,32 @@ TEST_F(X11Hosts, WindowShowsThePictureAndEndsOnSigterm) {
     expectStopsCleanly(run, SIGTERM);
 }
 
+TEST_F(X11Hosts, KeysAndMovementEndTheShowAsAScreenSaverWould) {
+    if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+    auto xdotool = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "/usr/bin/xdotool");
+        return testing::runToEnd(args, environment()).status;
+    };
+
+    // Full screen: a jitter of the pointer is not the user, a real movement is.
+    ChildProcess fullscreen({ORVANE_BINARY, "run", "--fullscreen"}, environment());
+    std::this_thread::sleep_for(1500ms);  // past the settling time after the window opens
+    ASSERT_EQ(xdotool({"mousemove_relative", "2", "1"}), 0);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(fullscreen.running()) << "ended on a two-pixel jitter";
+    ASSERT_EQ(xdotool({"mousemove_relative", "60", "40"}), 0);
+    EXPECT_EQ(fullscreen.wait(2s), 0);
+
+    // In a window only Esc or q ends it.
+    ChildProcess windowed({ORVANE_BINARY, "run", "--window", "300x200"}, environment());
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(xdotool({"search", "--sync", "--name", "Orvane", "windowfocus", "--sync", "key", "a"}), 0);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(windowed.running()) << "a window ended on an ordinary key";
+    ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+    EXPECT_EQ(windowed.wait(2s), 0);
+}
+
 TEST_F(X11Hosts, HackDrawsIntoAGivenWindowAndFollowsItsSize) {
     const Window window = makeWindow(200, 150);
     ChildProcess hack({ORVANE_BINARY, "-window-id", hex(window)}, environment());
