@@ -35,7 +35,7 @@ std::string lowercase(std::string s) {
 
 // A bar on one terminal line: frames done, speed against real time, time left.
 class ProgressBar {
-public:
+  public:
     explicit ProgressBar(double fps) : fps_(fps), started_(std::chrono::steady_clock::now()) {}
 
     void operator()(std::int64_t done, std::int64_t total) {
@@ -55,7 +55,7 @@ public:
         std::fflush(stderr);
     }
 
-private:
+  private:
     double fps_;
     std::chrono::steady_clock::time_point started_, lastShown_{};
 };
@@ -117,8 +117,9 @@ void addRenderCommand(CLI::App& app, CommandAction& action) {
         ->capture_default_str();
     command->add_option("--start", options->start, "Media time of the first tick and frame")
         ->capture_default_str();
-    command->add_option("--out", options->out,
-                        "A directory for numbered PNG frames, or FILE.mp4, FILE.webm, FILE.gif")
+    command
+        ->add_option("--out", options->out,
+                     "A directory for numbered PNG frames, or FILE.mp4, FILE.webm, FILE.gif")
         ->required();
     command->callback([options, &action] { action = [options] { return runRender(*options); }; });
 }

@@ -38,8 +38,9 @@ void addRunCommand(CLI::App& app, CommandAction& action) {
     auto* command = app.add_subcommand("run", "Show the screen saver in a window or full screen");
     auto* window = command->add_option("--window", options->window,
                                        "Window size in points, WIDTHxHEIGHT (default 1280x720)");
-    auto* fullscreen = command->add_flag("--fullscreen", options->fullscreen,
-                                         "Cover the screen; any key, click or mouse movement ends it");
+    auto* fullscreen =
+        command->add_flag("--fullscreen", options->fullscreen,
+                          "Cover the screen; any key, click or mouse movement ends it");
     window->excludes(fullscreen);
     command->add_option("--seed", options->seed,
                         "Seed of the first scene, decimal or 0x-hex (default: a fresh random one)");

@@ -17,7 +17,7 @@ namespace {
 constexpr double showSeconds = 20;
 
 class SimulatedPlatform final : public SaverPlatform {
-public:
+  public:
     Size bounds() const override { return size; }
     void setFrameSize(Size s) override { size = s; }
     std::optional<double> windowScale() const override { return 1; }

@@ -30,13 +30,17 @@ struct Digest {
     }
     void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
     void add(bool v) { add(std::uint64_t{v}); }
-    void add(const void* p) { add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+    void add(const void* p) {
+        add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)));
+    }
     void add(const Color& c) { add(c.red), add(c.green), add(c.blue), add(c.alpha); }
     void add(const std::optional<Color>& c) {
         add(c.has_value());
         if (c) add(*c);
     }
-    void add(const Rect& r) { add(r.origin.x), add(r.origin.y), add(r.size.width), add(r.size.height); }
+    void add(const Rect& r) {
+        add(r.origin.x), add(r.origin.y), add(r.size.width), add(r.size.height);
+    }
 };
 
 // Everything about one layer that decides what it draws at `time`, its mask's whole subtree
@@ -90,7 +94,9 @@ Box boxOfPoints(const double (&xs)[4], const double (&ys)[4]) {
     return {low(x0), low(y0), high(x1), high(y1)};
 }
 
-std::int64_t area(const Box& b) { return b.empty() ? 0 : std::int64_t(b.x1 - b.x0) * (b.y1 - b.y0); }
+std::int64_t area(const Box& b) {
+    return b.empty() ? 0 : std::int64_t(b.x1 - b.x0) * (b.y1 - b.y0);
+}
 
 bool overlapsOrTouches(const Box& a, const Box& b) {
     return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
@@ -148,8 +154,12 @@ Box DamageTracker::visit(const Layer& layer, const Affine& parent, const Box& cl
     translate(layer.position.x, layer.position.y);
     if (rotation != 0) {
         const double cs = std::cos(rotation), sn = std::sin(rotation);
-        m = {m.a * cs + m.c * sn, m.b * cs + m.d * sn, m.c * cs - m.a * sn, m.d * cs - m.b * sn,
-             m.tx, m.ty};
+        m = {m.a * cs + m.c * sn,
+             m.b * cs + m.d * sn,
+             m.c * cs - m.a * sn,
+             m.d * cs - m.b * sn,
+             m.tx,
+             m.ty};
     }
     m.a *= sx, m.b *= sx, m.c *= sy, m.d *= sy;
     translate(-ax, -ay);
@@ -178,12 +188,12 @@ Box DamageTracker::visit(const Layer& layer, const Affine& parent, const Box& cl
                     break;
                 case Path::Kind::arc:
                 case Path::Kind::ellipse:
-                    own = own.united(boxOf(e.center.x - std::abs(e.radiusX),
-                                           e.center.y - std::abs(e.radiusY),
-                                           e.center.x + std::abs(e.radiusX),
-                                           e.center.y + std::abs(e.radiusY)));
+                    own = own.united(
+                        boxOf(e.center.x - std::abs(e.radiusX), e.center.y - std::abs(e.radiusY),
+                              e.center.x + std::abs(e.radiusX), e.center.y + std::abs(e.radiusY)));
                     break;
-                case Path::Kind::close: break;
+                case Path::Kind::close:
+                    break;
             }
         }
     }
@@ -207,8 +217,7 @@ Box DamageTracker::visit(const Layer& layer, const Affine& parent, const Box& cl
     if (isNew) {
         damage(own);
     } else if (record.digest != digest.value ||
-               (record.children != children &&
-                !sameOrderOfSurvivors(record.children, children))) {
+               (record.children != children && !sameOrderOfSurvivors(record.children, children))) {
         damage(record.subtree);
         damage(subtree);
     } else if (record.own != own) {
@@ -223,8 +232,8 @@ Box DamageTracker::visit(const Layer& layer, const Affine& parent, const Box& cl
     return subtree;
 }
 
-std::vector<PixelRect> DamageTracker::update(const Layer& root, int widthPixels,
-                                             int heightPixels, double scale, double time) {
+std::vector<PixelRect> DamageTracker::update(const Layer& root, int widthPixels, int heightPixels,
+                                             double scale, double time) {
     if (widthPixels != width_ || heightPixels != height_ || scale != scale_) {
         records_.clear();
         everything_ = true;

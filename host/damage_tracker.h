@@ -21,7 +21,7 @@
 namespace orvane {
 
 class DamageTracker {
-public:
+  public:
     // The rectangles (disjoint, inside the frame) whose pixels may differ from the previous
     // call. The first call, and any call after reset() or with another frame size or scale,
     // damages the whole frame. Many scattered rectangles collapse into fewer, larger ones.
@@ -38,7 +38,7 @@ public:
         friend bool operator==(const Box&, const Box&) = default;
     };
 
-private:
+  private:
     struct Affine {
         double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx
     };

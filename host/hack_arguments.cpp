@@ -57,8 +57,7 @@ HackArguments parseHackArguments(const std::vector<std::string>& arguments,
         }
         auto takeValue = [&]() -> std::string {
             if (value) return *value;
-            if (i + 1 >= arguments.size())
-                throw std::invalid_argument(argument + " needs a value");
+            if (i + 1 >= arguments.size()) throw std::invalid_argument(argument + " needs a value");
             return arguments[++i];
         };
         if (name == "root" && !value) {
@@ -67,8 +66,8 @@ HackArguments parseHackArguments(const std::vector<std::string>& arguments,
             const std::string text = takeValue();
             explicitWindow = parseWindowId(text);
             if (!explicitWindow)
-                throw std::invalid_argument("-window-id needs an X window id in decimal or 0x-hex, got '" +
-                                            text + "'");
+                throw std::invalid_argument(
+                    "-window-id needs an X window id in decimal or 0x-hex, got '" + text + "'");
         } else if (name == "display") {
             result.display = takeValue();
         } else {
@@ -84,7 +83,8 @@ HackArguments parseHackArguments(const std::vector<std::string>& arguments,
         result.window = parseWindowId(xscreensaverWindow);
         if (!result.window)
             throw std::invalid_argument(
-                std::string("XSCREENSAVER_WINDOW must be an X window id in decimal or 0x-hex, got '") +
+                std::string(
+                    "XSCREENSAVER_WINDOW must be an X window id in decimal or 0x-hex, got '") +
                 xscreensaverWindow + "'");
     }
     return result;

@@ -17,7 +17,7 @@
 namespace orvane {
 
 class OrvaneSaverView {
-public:
+  public:
     // The host asks for a frame this often.
     static constexpr double animationTimeInterval = 1.0 / 15.0;
     // Used when the view is in no window and there is no main screen.
@@ -50,7 +50,7 @@ public:
     // The backing scale the view would build at now: window, else main screen, else 2.
     double backingScale() const;
 
-private:
+  private:
     void setUp();
     void buildSceneIfNeeded();
 

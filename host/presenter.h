@@ -22,7 +22,7 @@ struct PixelSize {
 PixelSize pixelSizeFor(Size points, double scale);
 
 class Presenter {
-public:
+  public:
     enum class Redraw {
         // Only the damaged rectangles. Cairo rasterises a shape that a rectangle's edge cuts
         // through by a few levels differently from the shape drawn whole, so pixels along
@@ -37,15 +37,14 @@ public:
     // Brings the frame to the tree as it shows at `time`, for a frame of `points` at
     // `scale`. Returns the rectangles that were redrawn; none when nothing changed or the
     // frame would be empty.
-    const std::vector<PixelRect>& update(const Layer& root, Size points, double scale,
-                                         double time);
+    const std::vector<PixelRect>& update(const Layer& root, Size points, double scale, double time);
     // Redraw everything at the next update.
     void invalidate() { tracker_.reset(); }
 
     // The current frame; none before the first non-empty update.
     const Frame* frame() const { return compositor_ ? &compositor_->frame() : nullptr; }
 
-private:
+  private:
     Redraw redraw_;
     std::unique_ptr<Compositor> compositor_;
     PixelSize size_;

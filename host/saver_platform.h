@@ -11,7 +11,7 @@
 namespace orvane {
 
 class SaverPlatform {
-public:
+  public:
     virtual ~SaverPlatform() = default;
 
     // The view's bounds in points.

@@ -15,7 +15,7 @@
 namespace orvane {
 
 class ShowDriver {
-public:
+  public:
     // Shows the redrawn rectangles of a frame on screen.
     using Present = std::function<void(const Frame&, std::span<const PixelRect>)>;
 
@@ -33,7 +33,7 @@ public:
     const Presenter& presenter() const { return presenter_; }
     std::uint64_t framesDrawn() const { return framesDrawn_; }
 
-private:
+  private:
     OrvaneSaverView& view_;
     Presenter presenter_;
     double drawInterval_;

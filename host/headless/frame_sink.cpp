@@ -26,8 +26,9 @@ namespace orvane {
 namespace {
 
 class PngDirectory final : public FrameSink {
-public:
-    PngDirectory(std::string directory, std::int64_t frameCount) : directory_(std::move(directory)) {
+  public:
+    PngDirectory(std::string directory, std::int64_t frameCount)
+        : directory_(std::move(directory)) {
         namespace fs = std::filesystem;
         std::error_code ec;
         fs::create_directories(directory_, ec);
@@ -36,29 +37,33 @@ public:
                                   (ec ? ": " + ec.message() : std::string()));
         if (::access(directory_.c_str(), W_OK) != 0)
             throw HostUnavailable("output directory '" + directory_ + "' is not writable");
-        digits_ = std::max<int>(5, int(std::to_string(std::max<std::int64_t>(frameCount - 1, 0)).size()));
+        digits_ =
+            std::max<int>(5, int(std::to_string(std::max<std::int64_t>(frameCount - 1, 0)).size()));
     }
 
     void write(const Frame& frame) override {
         char name[64];
-        std::snprintf(name, sizeof name, "frame-%0*lld.png", digits_, static_cast<long long>(index_++));
+        std::snprintf(name, sizeof name, "frame-%0*lld.png", digits_,
+                      static_cast<long long>(index_++));
         const std::string path = (std::filesystem::path(directory_) / name).string();
         std::string error;
-        if (!frame.writePng(path, &error)) throw std::runtime_error("cannot write '" + path + "': " + error);
+        if (!frame.writePng(path, &error))
+            throw std::runtime_error("cannot write '" + path + "': " + error);
     }
     void finish() override {}
 
-private:
+  private:
     std::string directory_;
     int digits_ = 5;
     std::int64_t index_ = 0;
 };
 
 class FfmpegPipe final : public FrameSink {
-public:
+  public:
     FfmpegPipe(const std::string& program, const std::vector<std::string>& arguments) {
         int fds[2];
-        if (::pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+        if (::pipe(fds) != 0)
+            throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
@@ -68,7 +73,8 @@ public:
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        const int spawned = posix_spawn(&child_, program.c_str(), &actions, nullptr, argv.data(), environ);
+        const int spawned =
+            posix_spawn(&child_, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[0]);
         if (spawned != 0) {
@@ -111,10 +117,11 @@ public:
             throw std::runtime_error("ffmpeg failed to encode the video (see its message above)");
     }
 
-private:
+  private:
     int waitForChild() {
         int status = 0;
-        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {}
+        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
         return status;
     }
     pid_t child_ = -1;
@@ -155,32 +162,45 @@ std::unique_ptr<FrameSink> ffmpegSink(const std::string& path, VideoFormat forma
                                       int height, double fps) {
     const std::string program = findFfmpeg();
     if (program.empty())
-        throw HostUnavailable("the ffmpeg program is needed for video output and was not found "
-                              "(apt-get install ffmpeg), or write PNG frames with --out DIR");
+        throw HostUnavailable(
+            "the ffmpeg program is needed for video output and was not found "
+            "(apt-get install ffmpeg), or write PNG frames with --out DIR");
     // The frame's memory layout: premultiplied ARGB words, which with an opaque picture is
     // plain BGRA bytes on little-endian machines.
     const char* pixelFormat = std::endian::native == std::endian::little ? "bgra" : "argb";
-    std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-y",
-                                     "-f", "rawvideo", "-pixel_format", pixelFormat,
-                                     "-video_size", std::to_string(width) + "x" + std::to_string(height),
-                                     "-framerate", formatNumber(fps), "-i", "-"};
+    std::vector<std::string> args = {"-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "rawvideo",
+                                     "-pixel_format",
+                                     pixelFormat,
+                                     "-video_size",
+                                     std::to_string(width) + "x" + std::to_string(height),
+                                     "-framerate",
+                                     formatNumber(fps),
+                                     "-i",
+                                     "-"};
     // 4:2:0 video needs even sides; a padded column or row is invisible.
     const std::string even = "pad=ceil(iw/2)*2:ceil(ih/2)*2";
     switch (format) {
         case VideoFormat::mp4:
-            args.insert(args.end(), {"-vf", even, "-c:v", "libx264", "-preset", "medium", "-crf", "18",
-                                     "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
+            args.insert(args.end(), {"-vf", even, "-c:v", "libx264", "-preset", "medium", "-crf",
+                                     "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
             break;
         case VideoFormat::webm:
-            args.insert(args.end(), {"-vf", even, "-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "32",
-                                     "-deadline", "good", "-cpu-used", "4", "-row-mt", "1",
-                                     "-pix_fmt", "yuv420p"});
+            args.insert(args.end(),
+                        {"-vf", even, "-c:v", "libvpx-vp9", "-b:v", "0", "-crf", "32", "-deadline",
+                         "good", "-cpu-used", "4", "-row-mt", "1", "-pix_fmt", "yuv420p"});
             break;
         case VideoFormat::gif:
             // One palette for the whole clip: the five inks and the grain need few colours.
-            args.insert(args.end(), {"-filter_complex",
-                                     "split[a][b];[a]palettegen=stats_mode=full[p];[b][p]paletteuse=dither=none",
-                                     "-loop", "0"});
+            args.insert(
+                args.end(),
+                {"-filter_complex",
+                 "split[a][b];[a]palettegen=stats_mode=full[p];[b][p]paletteuse=dither=none",
+                 "-loop", "0"});
             break;
     }
     args.push_back(path);

@@ -11,7 +11,7 @@
 namespace orvane {
 
 class FrameSink {
-public:
+  public:
     virtual ~FrameSink() = default;
     // Frames arrive in order, all of one size.
     virtual void write(const Frame& frame) = 0;

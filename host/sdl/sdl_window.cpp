@@ -26,7 +26,7 @@ constexpr double realMotionPoints = 8;
 constexpr double inputGraceSeconds = 0.5;
 
 class SdlPlatform final : public SaverPlatform {
-public:
+  public:
     SdlPlatform(SDL_Window* window, std::optional<std::uint64_t> firstSeed)
         : window_(window), firstSeed_(firstSeed) {}
 
@@ -51,7 +51,7 @@ public:
 
     std::optional<int> exitStatus;
 
-private:
+  private:
     SDL_Window* window_;
     std::optional<std::uint64_t> firstSeed_;
     Size bounds_;
@@ -79,8 +79,9 @@ struct SdlSession {
         const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
         if (!chosen || !*chosen) {
             if (!x11 && !wayland)
-                throw HostUnavailable("cannot open a window: no display (DISPLAY is not set); "
-                                      "'orvane render' writes the show to files instead");
+                throw HostUnavailable(
+                    "cannot open a window: no display (DISPLAY is not set); "
+                    "'orvane render' writes the show to files instead");
             SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
         }
 #endif
@@ -129,9 +130,9 @@ int runWindow(const WindowOptions& options) {
         size = {double(desktop.w), double(desktop.h)};
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow("Orvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          int(std::ceil(size.width)), int(std::ceil(size.height)),
-                                          flags);
+    SDL_Window* window =
+        SDL_CreateWindow("Orvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         int(std::ceil(size.width)), int(std::ceil(size.height)), flags);
     if (!window) throw HostUnavailable(std::string("cannot open a window: ") + SDL_GetError());
     struct WindowCloser {
         SDL_Window* w;
@@ -161,19 +162,23 @@ int runWindow(const WindowOptions& options) {
         switch (e.type) {
             case SDL_KEYDOWN:
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEWHEEL: return true;
+            case SDL_MOUSEWHEEL:
+                return true;
             case SDL_MOUSEMOTION: {
                 if (!firstMousePosition) firstMousePosition = SDL_Point{e.motion.x, e.motion.y};
                 const double dx = e.motion.x - firstMousePosition->x;
                 const double dy = e.motion.y - firstMousePosition->y;
                 return std::hypot(dx, dy) > realMotionPoints;
             }
-            default: return false;
+            default:
+                return false;
         }
     };
     auto handle = [&](const SDL_Event& e) {
         switch (e.type) {
-            case SDL_QUIT: view.screenSaverWillStop(); return;
+            case SDL_QUIT:
+                view.screenSaverWillStop();
+                return;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_q)
                     view.screenSaverWillStop();
@@ -188,11 +193,15 @@ int runWindow(const WindowOptions& options) {
                         view.viewDidChangeBackingProperties();
                         driver.presentAll();
                         break;
-                    case SDL_WINDOWEVENT_EXPOSED: driver.presentAll(); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        driver.presentAll();
+                        break;
+                    default:
+                        break;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         if (options.fullscreen && isUserInput(e)) view.screenSaverWillStop();
     };
@@ -205,7 +214,8 @@ int runWindow(const WindowOptions& options) {
         const double wake = driver.step(mediaTime(), show);
         // Sleep until the next frame or redraw, or an event; never past one frame, so a stop
         // signal is seen within 1/15 s even if the wait is not interrupted.
-        const double wait = std::clamp(wake - mediaTime(), 0.0, OrvaneSaverView::animationTimeInterval);
+        const double wait =
+            std::clamp(wake - mediaTime(), 0.0, OrvaneSaverView::animationTimeInterval);
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, int(std::ceil(wait * 1000)))) {
             handle(event);

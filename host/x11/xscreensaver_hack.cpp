@@ -62,7 +62,7 @@ double scaleFromResources(Display* display) {
 }
 
 class XPlatform final : public SaverPlatform {
-public:
+  public:
     explicit XPlatform(double scale) : scale_(scale) {}
     Size bounds() const override { return bounds_; }
     void setFrameSize(Size size) override { bounds_ = size; }
@@ -77,7 +77,7 @@ public:
 
     std::optional<int> exitStatus;
 
-private:
+  private:
     double scale_;
     Size bounds_;
 };
@@ -85,14 +85,15 @@ private:
 // The image the frame is copied into and put on the window from: a shared-memory segment
 // when the server can attach it (a local server), otherwise a client-side XImage.
 class WindowImage {
-public:
+  public:
     WindowImage(Display* display, Visual* visual, int depth, int width, int height)
         : display_(display), width_(width), height_(height) {
         if (XShmQueryExtension(display) && attachShared(visual, depth)) return;
-        image_ = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width),
-                              unsigned(height), 32, 0);
+        image_ = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr,
+                              unsigned(width), unsigned(height), 32, 0);
         if (!image_) throw std::runtime_error("cannot create an X image");
-        image_->data = static_cast<char*>(std::calloc(std::size_t(image_->bytes_per_line), std::size_t(height)));
+        image_->data = static_cast<char*>(
+            std::calloc(std::size_t(image_->bytes_per_line), std::size_t(height)));
         if (!image_->data) throw std::bad_alloc();
         // Our pixels are in native byte order; Xlib swaps for the server when it differs.
         image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
@@ -119,8 +120,9 @@ public:
             const int y1 = std::min({r.y + r.height, frame.height(), height_});
             if (x1 <= x0 || y1 <= y0) continue;
             for (int y = y0; y < y1; ++y)
-                std::memcpy(image_->data + std::size_t(y) * image_->bytes_per_line + std::size_t(x0) * 4,
-                            frame.data() + std::size_t(y) * frame.width() + x0, std::size_t(x1 - x0) * 4);
+                std::memcpy(
+                    image_->data + std::size_t(y) * image_->bytes_per_line + std::size_t(x0) * 4,
+                    frame.data() + std::size_t(y) * frame.width() + x0, std::size_t(x1 - x0) * 4);
             if (shared_)
                 XShmPutImage(display_, window, gc, image_, x0, y0, x0, y0, unsigned(x1 - x0),
                              unsigned(y1 - y0), False);
@@ -132,12 +134,13 @@ public:
         XSync(display_, False);
     }
 
-private:
+  private:
     bool attachShared(Visual* visual, int depth) {
         image_ = XShmCreateImage(display_, visual, unsigned(depth), ZPixmap, nullptr, &segment_,
                                  unsigned(width_), unsigned(height_));
         if (!image_) return false;
-        segment_.shmid = shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * height_, IPC_CREAT | 0600);
+        segment_.shmid =
+            shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * height_, IPC_CREAT | 0600);
         if (segment_.shmid < 0) return dropShared();
         segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
         segment_.readOnly = False;
@@ -189,7 +192,8 @@ int runXScreenSaverHack(const HackArguments& arguments) {
     std::unique_ptr<Display, DisplayCloser> display(
         XOpenDisplay(arguments.display.empty() ? nullptr : arguments.display.c_str()));
     if (!display) {
-        const char* name = arguments.display.empty() ? std::getenv("DISPLAY") : arguments.display.c_str();
+        const char* name =
+            arguments.display.empty() ? std::getenv("DISPLAY") : arguments.display.c_str();
         throw HostUnavailable(name && *name ? "cannot open X display '" + std::string(name) + "'"
                                             : std::string("no X display: DISPLAY is not set"));
     }
@@ -221,7 +225,8 @@ int runXScreenSaverHack(const HackArguments& arguments) {
     ShowDriver driver(view, 1.0 / 60);
     const auto show = [&](const Frame& frame, std::span<const PixelRect> rects) {
         if (!image || image->width() != width || image->height() != height)
-            image = std::make_unique<WindowImage>(dpy, attributes.visual, attributes.depth, width, height);
+            image = std::make_unique<WindowImage>(dpy, attributes.visual, attributes.depth, width,
+                                                  height);
         image->put(window, gc, frame, rects);
     };
 
@@ -254,7 +259,8 @@ int runXScreenSaverHack(const HackArguments& arguments) {
         if (lastXError == BadWindow || lastXError == BadDrawable) break;  // gone: end quietly
 
         // Wait for X events or the next frame; a stop signal interrupts the wait.
-        const double wait = std::clamp(wake - mediaTime(), 0.0, OrvaneSaverView::animationTimeInterval);
+        const double wait =
+            std::clamp(wake - mediaTime(), 0.0, OrvaneSaverView::animationTimeInterval);
         pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
         if (!XPending(dpy)) poll(&fd, 1, int(std::ceil(wait * 1000)));
     }

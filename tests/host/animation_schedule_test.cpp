@@ -1,8 +1,8 @@
+#include "host/animation_schedule.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "host/animation_schedule.h"
 
 namespace orvane {
 namespace {
@@ -29,8 +29,8 @@ TEST(AnimationSchedule, RunningAndPendingAnimationsAnywhereInTheTree) {
         double nextBegin;
     };
     const Case cases[] = {
-        {5, false, 10}, {10, true, 20}, {11.9, true, 20}, {12, false, 20},
-        {20.5, true, INFINITY}, {21, false, INFINITY},
+        {5, false, 10},  {10, true, 20},         {11.9, true, 20},
+        {12, false, 20}, {20.5, true, INFINITY}, {21, false, INFINITY},
     };
     for (const Case& c : cases) {
         const AnimationSchedule s = animationScheduleAt(*root, c.t);

@@ -24,7 +24,7 @@ extern char** environ;
 namespace orvane::testing {
 
 class ChildProcess {
-public:
+  public:
     // `environment`: variables to set; an empty value removes the variable.
     ChildProcess(const std::vector<std::string>& argv,
                  const std::map<std::string, std::string>& environment = {}) {
@@ -49,7 +49,8 @@ public:
         args.push_back(nullptr);
         for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+            pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(errFd);
     }
@@ -90,7 +91,7 @@ public:
         return text.str();
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::optional<int> status_;
     std::string errPath_;

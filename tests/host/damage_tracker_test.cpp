@@ -1,10 +1,11 @@
 // Redrawing only the damaged pixels must give the picture a full redraw gives.
+#include "host/damage_tracker.h"
+
 #include <gtest/gtest.h>
 
 #include "compositor/compositor.h"
 #include "foundation/transaction.h"
 #include "frame_comparison.h"
-#include "host/damage_tracker.h"
 #include "host/presenter.h"
 #include "scene/orvane_scene.h"
 
@@ -39,7 +40,7 @@ TEST(Presenter, MatchesAFullRedrawThroughARunningScene) {
 }
 
 class SmallTree : public ::testing::Test {
-protected:
+  protected:
     SmallTree() {
         TransactionScope transaction;
         root->setFrame({{0, 0}, {100, 100}});

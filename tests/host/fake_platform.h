@@ -8,7 +8,7 @@
 namespace orvane::testing {
 
 class FakePlatform : public SaverPlatform {
-public:
+  public:
     Size bounds() const override { return size; }
     void setFrameSize(Size s) override { size = s; }
     std::optional<double> windowScale() const override { return window; }

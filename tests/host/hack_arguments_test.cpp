@@ -1,7 +1,7 @@
 // XScreenSaver's switches, in the spellings it and its users write them.
-#include <gtest/gtest.h>
-
 #include "host/hack_arguments.h"
+
+#include <gtest/gtest.h>
 
 namespace orvane {
 namespace {
@@ -41,14 +41,10 @@ TEST(HackArguments, PicksTheWindow) {
 
 TEST(HackArguments, RejectsBadInputWithOneLine) {
     const std::pair<Args, const char*> cases[] = {
-        {{"-window-id", "zz"}, nullptr},
-        {{"-window-id", "0x"}, nullptr},
-        {{"-window-id", "0"}, nullptr},
-        {{"-window-id", "0x1ffffffff"}, nullptr},
-        {{"-window-id", "-5"}, nullptr},
-        {{"-window-id"}, nullptr},
-        {{"-root", "-fast"}, nullptr},
-        {{"-root"}, "not-a-window"},
+        {{"-window-id", "zz"}, nullptr}, {{"-window-id", "0x"}, nullptr},
+        {{"-window-id", "0"}, nullptr},  {{"-window-id", "0x1ffffffff"}, nullptr},
+        {{"-window-id", "-5"}, nullptr}, {{"-window-id"}, nullptr},
+        {{"-root", "-fast"}, nullptr},   {{"-root"}, "not-a-window"},
     };
     for (const auto& [args, env] : cases) {
         try {

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using testing::runToEnd;
 
 class RenderCommand : public ::testing::Test {
-protected:
+  protected:
     RenderCommand() {
         dir = fs::temp_directory_path() /
               ("orvane-render-" + std::to_string(::getpid()) + "-" +
@@ -73,13 +73,15 @@ TEST_F(RenderCommand, VideoHasTheExpectedFrameCount) {
     for (const char* name : {"show.mp4", "show.webm", "show.gif"}) {
         const fs::path out = dir / name;
         // An odd size, which 4:2:0 video cannot take as it is.
-        const auto outcome = render({"--size", "63x41", "--seconds", "1", "--fps", "12", "--out", out.string()});
+        const auto outcome =
+            render({"--size", "63x41", "--seconds", "1", "--fps", "12", "--out", out.string()});
         ASSERT_EQ(outcome.status, 0) << name << ": " << outcome.errors;
         // ffprobe prints the count on stdout.
         const fs::path count = dir / "count.txt";
-        const std::string command = "ffprobe -v error -count_frames -select_streams v:0 "
-                                    "-show_entries stream=nb_read_frames -of csv=p=0 '" +
-                                    out.string() + "' > '" + count.string() + "'";
+        const std::string command =
+            "ffprobe -v error -count_frames -select_streams v:0 "
+            "-show_entries stream=nb_read_frames -of csv=p=0 '" +
+            out.string() + "' > '" + count.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
         EXPECT_EQ(std::stoi(contents(count)), 12) << name;
     }

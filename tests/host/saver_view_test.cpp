@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "fake_platform.h"
 #include "foundation/ink.h"
 #include "foundation/transaction.h"
-#include "fake_platform.h"
 #include "host/orvane_saver_view.h"
 
 namespace orvane {

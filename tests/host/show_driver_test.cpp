@@ -1,5 +1,7 @@
 // The driver's pacing: what reaches the screen must always catch up with the tree once
 // nothing moves, and the view must get its 15 frames a second.
+#include "host/show_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include "fake_platform.h"
 #include "frame_comparison.h"
 #include "host/animation_schedule.h"
-#include "host/show_driver.h"
 
 namespace orvane {
 namespace {
@@ -25,7 +26,8 @@ TEST(ShowDriver, ScreenMatchesTheTreeWheneverNothingMoves) {
     const auto present = [&](const Frame& frame, std::span<const PixelRect> rects) {
         for (const PixelRect& r : rects)
             for (int y = r.y; y < r.y + r.height; ++y)
-                std::memcpy(screen.data() + y * 200 + r.x, frame.data() + y * 200 + r.x, r.width * 4);
+                std::memcpy(screen.data() + y * 200 + r.x, frame.data() + y * 200 + r.x,
+                            r.width * 4);
     };
 
     int steps = 0, stillMoments = 0;
@@ -36,7 +38,8 @@ TEST(ShowDriver, ScreenMatchesTheTreeWheneverNothingMoves) {
         if (!animationScheduleAt(*view.hostLayer(), platform.now).moving) {
             Compositor full(200, 120, 1);
             full.render(*view.hostLayer(), platform.now);
-            ASSERT_EQ(testing::pictureDifference(screen, full.frame()), "") << "at t = " << platform.now;
+            ASSERT_EQ(testing::pictureDifference(screen, full.frame()), "")
+                << "at t = " << platform.now;
             ++stillMoments;
         }
         platform.now = wake;

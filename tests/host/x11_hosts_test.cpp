@@ -25,7 +25,7 @@ std::string hex(unsigned long id) {
 }
 
 class X11Hosts : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!testing::Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh)";
         server = std::make_unique<testing::Xvfb>(640, 480);
@@ -75,7 +75,8 @@ protected:
         const auto sent = std::chrono::steady_clock::now();
         child.signal(signal);
         const auto status = child.wait(1s);
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
         ASSERT_TRUE(status.has_value()) << "still running a second after the signal";
         EXPECT_EQ(*status, 0) << child.errors();
         EXPECT_LT(took, 1.0);
@@ -127,7 +128,8 @@ TEST_F(X11Hosts, KeysAndMovementEndTheShowAsAScreenSaverWould) {
     // In a window only Esc or q ends it.
     ChildProcess windowed({ORVANE_BINARY, "run", "--window", "300x200"}, environment());
     std::this_thread::sleep_for(1s);
-    ASSERT_EQ(xdotool({"search", "--sync", "--name", "Orvane", "windowfocus", "--sync", "key", "a"}), 0);
+    ASSERT_EQ(
+        xdotool({"search", "--sync", "--name", "Orvane", "windowfocus", "--sync", "key", "a"}), 0);
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(windowed.running()) << "a window ended on an ordinary key";
     ASSERT_EQ(xdotool({"key", "Escape"}), 0);
@@ -192,7 +194,8 @@ TEST_F(X11Hosts, BadInputIsOneLineAndStatusTwo) {
         {{ORVANE_BINARY, "--window-id", "0x7fffff0"}, environment()},  // no such window
         {{ORVANE_BINARY, "-root"}, {{"DISPLAY", dead}}},
         {{ORVANE_BINARY, "-root", "-speed", "3"}, environment()},
-        {{ORVANE_BINARY, "run"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}},
+        {{ORVANE_BINARY, "run"},
+         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}},
         {{ORVANE_BINARY, "run", "--window", "0x0"}, environment()},
     };
     for (const Case& c : cases) {

@@ -26,14 +26,14 @@ extern char** environ;
 namespace orvane::testing {
 
 class Xvfb {
-public:
+  public:
     Xvfb(int width, int height) {
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                              "-nolisten", "tcp", nullptr};
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                              screen.c_str(), "-nolisten",  "tcp",      nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
@@ -75,7 +75,7 @@ public:
         return false;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string display_;
     Display* connection_ = nullptr;
