@@ -5,24 +5,17 @@
 #include <limits>
 #include <numbers>
 
+#include "geometry/shape.h"
 #include "scene/orvane_scene.h"
 #include "scene/tempo.h"
 
 namespace orvane {
 
 namespace {
-// Corner point k (read modulo 4) of a square of side s.
+// Corner point k (read modulo 4) of a square of side s: the unit corner scaled, exactly.
 Point cornerPoint(std::int64_t k, double s) {
-    switch (k & 3) {
-        case 0:
-            return {0, 0};
-        case 1:
-            return {s, 0};
-        case 2:
-            return {s, s};
-        default:
-            return {0, s};
-    }
+    const Point unit = orvane::cornerPoint(k);
+    return {unit.x * s, unit.y * s};
 }
 }  // namespace
 
