@@ -4,7 +4,7 @@ BUILD_SAN  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build test test-sanitize bench run clean format
+.PHONY: all deps build test test-sanitize bench run clean format format-check
 
 all: build
 
@@ -36,3 +36,7 @@ clean:
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+# Fails, listing the files, when formatting drifts from .clang-format.
+format-check: deps
+	@bash scripts/format_check.sh

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "compositor/cairo_path.h"
-#include "compositor/device_box.h"
-#include "compositor/image_cache.h"
+#include "compositor/internal/cairo_path.h"
+#include "compositor/internal/device_box.h"
+#include "compositor/internal/image_cache.h"
 
 namespace orvane {
 

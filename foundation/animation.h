@@ -6,7 +6,6 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 #include "foundation/timing.h"
 
@@ -15,9 +14,6 @@ namespace orvane {
 // The animatable key paths: "transform.rotation.z", "transform.scale" (both axes),
 // "transform.scale.x", "transform.scale.y".
 enum class KeyPath { rotationZ, scale, scaleX, scaleY };
-
-std::string_view keyPathName(KeyPath path);
-std::optional<KeyPath> keyPathNamed(std::string_view name);
 
 enum class FillMode { none, backwards };
 

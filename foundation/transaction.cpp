@@ -22,18 +22,12 @@ void Transaction::setDisableActions(bool disable) {
     if (!state().disableActions.empty()) state().disableActions.back() = disable;
 }
 
-bool Transaction::disableActions() {
-    return !state().disableActions.empty() && state().disableActions.back();
-}
-
 void Transaction::commit() {
     auto& s = state();
     if (s.disableActions.empty()) return;
     s.disableActions.pop_back();
     if (s.disableActions.empty()) ++s.commits;
 }
-
-int Transaction::depth() { return static_cast<int>(state().disableActions.size()); }
 
 std::uint64_t Transaction::commitCount() { return state().commits; }
 

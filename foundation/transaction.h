@@ -9,19 +9,17 @@
 namespace orvane {
 
 class Transaction {
-public:
+  public:
     static void begin();
     static void setDisableActions(bool disable);
-    static bool disableActions();
     static void commit();  // ends the innermost transaction
-    static int depth();
     // Outermost commits so far in this process.
     static std::uint64_t commitCount();
 };
 
 // Begins on construction, commits on destruction; actions disabled.
 class TransactionScope {
-public:
+  public:
     TransactionScope() {
         Transaction::begin();
         Transaction::setDisableActions(true);

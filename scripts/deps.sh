@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format
   libcairo2-dev libsdl2-dev libx11-dev libxext-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg xvfb x11-utils xdotool

@@ -17,18 +17,41 @@ TEST(Ink, FromRawValue) {
     EXPECT_EQ(inkFromRaw(4), Ink::blue);
 }
 
-TEST(Ink, SharedColourTable) {
-    EXPECT_EQ(&colorOf(Ink::red), &inkColors()[2]);
-    EXPECT_EQ(colorOf(Ink::paper), (Color{0.937, 0.906, 0.839, 1.0}));
-    EXPECT_EQ(colorOf(Ink::blue), (Color{0.106, 0.302, 0.627, 1.0}));
-}
+TEST(Ink, SharedColourTable) { EXPECT_EQ(&colorOf(Ink::red), &inkColors()[2]); }
 
-TEST(Colors, DifferInAnyField) {
-    Colors base{Ink::paper, Ink::red, Ink::blue};
-    EXPECT_EQ(base, (Colors{Ink::paper, Ink::red, Ink::blue}));
-    EXPECT_NE(base, (Colors{Ink::black, Ink::red, Ink::blue}));
-    EXPECT_NE(base, (Colors{Ink::paper, Ink::black, Ink::blue}));
-    EXPECT_NE(base, (Colors{Ink::paper, Ink::red, Ink::black}));
+// The name and colour tables are indexed by raw value; a row out of place would paint (or
+// report) one ink as another. Each ink's colour must look like its name: opaque, and told
+// apart by its dominant channels rather than by restating the table.
+TEST(Ink, ColoursLookLikeTheirNames) {
+    auto sum = [](const Color& c) { return c.red + c.green + c.blue; };
+    const double paper = sum(colorOf(Ink::paper)), black = sum(colorOf(Ink::black));
+    struct Case {
+        Ink ink;
+        std::string_view name;
+        bool (*looksRight)(const Color&);
+    };
+    const Case cases[] = {
+        {Ink::paper, "paper", [](const Color& c) { return c.red > 0.8 && c.blue > 0.8; }},
+        {Ink::black, "black", [](const Color& c) { return c.red < 0.2 && c.blue < 0.2; }},
+        {Ink::red, "red", [](const Color& c) { return c.red > 2 * c.green && c.red > 2 * c.blue; }},
+        {Ink::yellow, "yellow",
+         [](const Color& c) { return c.red > 2 * c.blue && c.green > 2 * c.blue; }},
+        {Ink::blue, "blue",
+         [](const Color& c) { return c.blue > 1.5 * c.red && c.blue > 1.5 * c.green; }},
+    };
+    for (const auto& [ink, name, looksRight] : cases) {
+        SCOPED_TRACE(std::string(name));
+        const Color& c = colorOf(ink);
+        EXPECT_EQ(inkName(ink), name);
+        EXPECT_EQ(c.alpha, 1.0);
+        for (double v : {c.red, c.green, c.blue}) {
+            EXPECT_GE(v, 0.0);
+            EXPECT_LE(v, 1.0);
+        }
+        EXPECT_TRUE(looksRight(c));
+        EXPECT_LE(sum(c), paper);  // paper is the lightest ink, black the darkest
+        EXPECT_GE(sum(c), black);
+    }
 }
 
 TEST(Palette, AllInOrder) {

@@ -1,4 +1,4 @@
-#include "compositor/image_cache.h"
+#include "compositor/internal/image_cache.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "compositor/cairo_path.h"
+#include "compositor/internal/cairo_path.h"
 
 #include <algorithm>
 #include <cmath>

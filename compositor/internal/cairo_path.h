@@ -3,7 +3,7 @@
 
 #include <cairo.h>
 
-#include "compositor/device_box.h"
+#include "compositor/internal/device_box.h"
 #include "foundation/coordinates.h"
 #include "foundation/path.h"
 

@@ -6,8 +6,8 @@
 
 #include "compositor/compositor.h"
 #include "geometry/block.h"
-#include "render_helpers.h"
 #include "scene/orvane_scene.h"
+#include "tests/compositor/render_helpers.h"
 
 namespace orvane {
 namespace {
