@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "foundation/error.h"
 #include "host/hack_arguments.h"
-#include "host/host_error.h"
 #if ORVANE_HAVE_X11
 #include "host/x11/xscreensaver_hack.h"
 #endif
@@ -32,12 +32,12 @@ int runAsHack(int argc, char** argv) {
         return runXScreenSaverHack(arguments);
 #else
         (void)arguments;
-        throw HostUnavailable("this build has no X11 support for XScreenSaver");
+        throw Unavailable("this build has no X11 support for XScreenSaver");
 #endif
     } catch (const std::invalid_argument& e) {
         std::cerr << "orvane: " << e.what() << '\n';
         return 2;
-    } catch (const HostUnavailable& e) {
+    } catch (const Unavailable& e) {
         std::cerr << "orvane: " << e.what() << '\n';
         return 2;
     } catch (const std::exception& e) {

@@ -13,9 +13,9 @@
 #include "app/commands.h"
 #include "app/options.h"
 #include "app/scene_options.h"
+#include "foundation/error.h"
 #include "host/headless/frame_sink.h"
 #include "host/headless/render_show.h"
-#include "host/host_error.h"
 
 namespace orvane::app {
 
@@ -94,7 +94,7 @@ int runRender(const RenderOptions& options) {
         } else {
             sink = pngDirectorySink(options.out, frames);
         }
-    } catch (const HostUnavailable& e) {
+    } catch (const Unavailable& e) {
         throw UsageError(e.what());
     }
 

@@ -5,7 +5,7 @@
 
 #include "app/commands.h"
 #include "app/options.h"
-#include "host/host_error.h"
+#include "foundation/error.h"
 #include "host/sdl/sdl_window.h"
 
 namespace orvane::app {
@@ -27,7 +27,7 @@ int runShow(const RunOptions& options) {
     if (!options.seed.empty()) window.firstSeed = parseSeed(options.seed);
     try {
         return runWindow(window);
-    } catch (const HostUnavailable& e) {
+    } catch (const Unavailable& e) {
         throw UsageError(e.what());
     }
 }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/clock_options.h"
 #include "app/commands.h"
-#include "app/frame_clock.h"
 #include "app/options.h"
 #include "app/scene_options.h"
 #include "compositor/compositor.h"
@@ -42,7 +42,9 @@ int runStill(const StillOptions& options) {
     const DeviceSize device = deviceSizeFor(size, scene.scale);
     double time = 0;
     if (at) {
-        tickFrames(scene, clock, *at, true);
+        // Every tick up to and including --at, as the trace ticks them.
+        clock.runTicks(0, clock.ticksWithin(*at, FrameClock::End::included),
+                       [&](double tickTime) { scene.tick(tickTime); });
         time = clock.start + *at;
     }
 

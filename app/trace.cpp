@@ -3,8 +3,8 @@
 #include <iostream>
 #include <memory>
 
+#include "app/clock_options.h"
 #include "app/commands.h"
-#include "app/frame_clock.h"
 #include "app/options.h"
 #include "app/scene_options.h"
 #include "app/trace_format.h"
@@ -31,7 +31,9 @@ int runTrace(const TraceOptions& options) {
     std::cout << sceneLine(scene, seed) << '\n';
     TraceWriter writer(std::cout);
     scene.observer = &writer;
-    tickFrames(scene, clock, seconds, false);
+    // The ticks of a run `seconds` long: those whose offset is below it.
+    clock.runTicks(0, clock.ticksWithin(seconds, FrameClock::End::excluded),
+                   [&](double time) { scene.tick(time); });
     std::cout.flush();
     return std::cout ? 0 : 1;
 }

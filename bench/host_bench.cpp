@@ -7,9 +7,9 @@
 
 #include <chrono>
 
-#include "foundation/media_clock.h"
 #include "host/orvane_saver_view.h"
 #include "host/show_driver.h"
+#include "host/show_host.h"
 
 namespace orvane {
 namespace {
@@ -24,11 +24,17 @@ class SimulatedPlatform final : public SaverPlatform {
     std::optional<double> mainScreenScale() const override { return std::nullopt; }
     bool isPreview() const override { return false; }
     std::uint64_t randomSeed() override { return 0x5eed; }
-    double mediaTime() const override { return now; }
     void exit(int) override {}
 
     Size size;
-    double now = 100;
+};
+
+// Counts the pixels a host would upload.
+struct CountingSurface final : ShowSurface {
+    void present(const Frame&, std::span<const PixelRect> rects) override {
+        for (const PixelRect& r : rects) uploadedPixels += std::uint64_t(r.width) * r.height;
+    }
+    std::uint64_t uploadedPixels = 0;
 };
 
 // Seconds of our time per second of show, and the frames drawn.
@@ -42,13 +48,10 @@ ShowCost runShow(Presenter::Redraw redraw) {
     OrvaneSaverView view(platform);
     view.setFrameSize({1920, 1080});
     ShowDriver driver(view, 1.0 / 60, redraw);
-    std::uint64_t uploadedPixels = 0;
-    const auto present = [&](const Frame&, std::span<const PixelRect> rects) {
-        for (const PixelRect& r : rects) uploadedPixels += std::uint64_t(r.width) * r.height;
-    };
+    CountingSurface surface;
     const auto start = std::chrono::steady_clock::now();
-    while (platform.now < 100 + showSeconds) platform.now = driver.step(platform.now, present);
-    benchmark::DoNotOptimize(uploadedPixels);
+    for (double now = 100; now < 100 + showSeconds;) now = driver.step(now, surface);
+    benchmark::DoNotOptimize(surface.uploadedPixels);
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
             driver.framesDrawn()};
 }

@@ -31,9 +31,9 @@ void OrvaneSaverView::setUp() {
 
 void OrvaneSaverView::startAnimation() { buildSceneIfNeeded(); }
 
-void OrvaneSaverView::animateOneFrame() {
+void OrvaneSaverView::animateOneFrame(double now) {
     buildSceneIfNeeded();
-    if (scene_) scene_->tick(platform_.mediaTime());
+    if (scene_) scene_->tick(now);
 }
 
 void OrvaneSaverView::setFrameSize(Size size) {

@@ -1,6 +1,7 @@
 // The screen-saver view: hosts one scene in its own layer, builds a new scene with a fresh
-// seed whenever its size or backing scale changes, ticks it with the media time on every
-// frame, and ends the process when the screen saver stops, except in preview.
+// seed whenever its size or backing scale changes, ticks it on every frame with the media
+// time its host read for that frame, and ends the process when the screen saver stops,
+// except in preview.
 //
 // The operations mirror the platform's view callbacks one to one, so each adapter (macOS
 // ScreenSaverView, SDL window, X11 hack) only forwards calls. Main thread only.
@@ -11,6 +12,7 @@
 
 #include "foundation/coordinates.h"
 #include "foundation/layer.h"
+#include "host/frame_clock.h"
 #include "host/saver_platform.h"
 #include "scene/orvane_scene.h"
 
@@ -18,8 +20,8 @@ namespace orvane {
 
 class OrvaneSaverView {
   public:
-    // The host asks for a frame this often.
-    static constexpr double animationTimeInterval = 1.0 / 15.0;
+    // The host asks for a frame this often (FrameClock's live rate).
+    static constexpr double animationTimeInterval = 1.0 / showTicksPerSecond;
     // Used when the view is in no window and there is no main screen.
     static constexpr double fallbackScale = 2;
 
@@ -30,7 +32,8 @@ class OrvaneSaverView {
 
     // Platform callbacks.
     void startAnimation();
-    void animateOneFrame();
+    // `now`: the media time the host read for this frame; the view reads no clock itself.
+    void animateOneFrame(double now);
     void setFrameSize(Size size);
     void viewDidChangeBackingProperties();
     // The stop notification: ends the process with status 0 unless this is a preview.

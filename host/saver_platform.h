@@ -1,6 +1,7 @@
 // What the window system gives the screen-saver view: its bounds, the backing scales, the
-// preview flag, the random source, the clock and process exit. Adapters implement it over a
-// real window system; tests implement it with fakes, so the view's logic runs anywhere.
+// preview flag, the random source and process exit. Not the clock: the view is handed the
+// time of each frame. Adapters implement it over a real window system; tests implement it
+// with fakes, so the view's logic runs anywhere.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,6 @@ class SaverPlatform {
     virtual bool isPreview() const = 0;
     // Eight fresh bytes from the operating system's random source.
     virtual std::uint64_t randomSeed() = 0;
-    // Seconds of the media clock.
-    virtual double mediaTime() const = 0;
     // Ends the process (or the host's own loop) with this status, without saving anything.
     virtual void exit(int status) = 0;
 };

@@ -1,25 +1,43 @@
 #include "host/show_driver.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "host/animation_schedule.h"
+#include "host/stop_signal.h"
 
 namespace orvane {
 
 ShowDriver::ShowDriver(OrvaneSaverView& view, double drawInterval, Presenter::Redraw redraw)
     : view_(view), presenter_(redraw), drawInterval_(drawInterval) {}
 
-double ShowDriver::step(double now, const Present& present) {
-    // 1. The view's frame, every 1/15 s; after a stall the next one is counted from now,
-    // as the platform does: missed frames are not made up.
+int ShowDriver::run(ShowHost& host) {
+    while (!host.exitStatus()) {
+        // 1. The stop signal is the stop notification.
+        if (stopRequested()) {
+            stop();
+            break;
+        }
+        // 2. One reading of the clock per step; the view and the redraw both get it.
+        const double now = host.mediaTime();
+        const double wake = step(now, host);
+        if (host.exitStatus()) break;  // the window went away while presenting
+        // 3. Until the next tick or redraw, or an event; never past one tick interval, so a
+        // stop signal is seen within 1/15 s even if it does not interrupt the wait.
+        host.waitUntil(std::min(wake, now + OrvaneSaverView::animationTimeInterval), *this);
+    }
+    return host.exitStatus().value_or(0);
+}
+
+double ShowDriver::step(double now, ShowSurface& surface) {
+    // 1. The view's frame when a tick is due. One frame however many ticks a stall missed;
+    // the next is the first tick still to come.
+    if (!ticks_) ticks_ = FrameClock{now, showTicksPerSecond};
     bool treeMayHaveChanged = false;
-    if (now >= nextFrame_) {
-        view_.animateOneFrame();
+    if (ticks_->tickTime(nextTick_) <= now) {
+        view_.animateOneFrame(now);
+        ++viewFrames_;
         treeMayHaveChanged = true;
-        nextFrame_ = std::isfinite(nextFrame_) ? nextFrame_ + OrvaneSaverView::animationTimeInterval
-                                               : now + OrvaneSaverView::animationTimeInterval;
-        if (nextFrame_ <= now) nextFrame_ = now + OrvaneSaverView::animationTimeInterval;
+        nextTick_ = ticks_->ticksDueBy(now);
     }
 
     // 2. A redraw when the tree may have changed or an animation is due to move it.
@@ -30,11 +48,11 @@ double ShowDriver::step(double now, const Present& present) {
         if (const Frame* frame = presenter_.frame()) {
             if (presentAll_) {
                 const PixelRect all{0, 0, frame->width(), frame->height()};
-                present(*frame, std::span(&all, 1));
+                surface.present(*frame, std::span(&all, 1));
                 presentAll_ = false;
                 ++framesDrawn_;
             } else if (!redrawn.empty()) {
-                present(*frame, redrawn);
+                surface.present(*frame, redrawn);
                 ++framesDrawn_;
             }
         }
@@ -43,7 +61,17 @@ double ShowDriver::step(double now, const Present& present) {
         const AnimationSchedule schedule = animationScheduleAt(root, now);
         nextDraw_ = schedule.moving ? now + drawInterval_ : schedule.nextBegin;
     }
-    return std::min(nextFrame_, nextDraw_);
+    return std::min(ticks_->tickTime(nextTick_), nextDraw_);
+}
+
+void ShowDriver::resized(Size points) {
+    view_.setFrameSize(points);
+    presentAll_ = true;
+}
+
+void ShowDriver::backingChanged() {
+    view_.viewDidChangeBackingProperties();
+    presentAll_ = true;
 }
 
 }  // namespace orvane

@@ -1,46 +1,68 @@
-// Runs a view the way the platform's screen-saver host and compositor would, for hosts that
-// own their event loop (the desktop window, the X11 hack): the view gets a frame every
-// 1/15 s, and the picture is redrawn at the display's rate while something moves and not at
-// all while nothing does. After each redraw, animations that have ended are dropped.
+// Runs a view the way the platform's screen-saver host and compositor would: the view gets a
+// frame 15 times a second, and the picture is redrawn at the display's rate while something
+// moves and not at all while nothing does. After each redraw, animations that have ended are
+// dropped. The desktop window and the X11 hack hand it their loop (run); the macOS view,
+// whose loop AppKit runs, calls step from its timer and display-link callbacks.
+//
+// The view's frames follow FrameClock: tick k at T0 + k/15, T0 being the first step's time,
+// each handed the time the step read. A step that finds several ticks due (after a stall)
+// gives the view one frame and moves on to the first tick still to come: missed frames are
+// not made up, as the platform does, and the rhythm keeps its phase.
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <limits>
-#include <span>
+#include <optional>
 
-#include "compositor/frame.h"
+#include "foundation/coordinates.h"
+#include "host/frame_clock.h"
 #include "host/orvane_saver_view.h"
 #include "host/presenter.h"
+#include "host/show_host.h"
 
 namespace orvane {
 
 class ShowDriver {
   public:
-    // Shows the redrawn rectangles of a frame on screen.
-    using Present = std::function<void(const Frame&, std::span<const PixelRect>)>;
-
-    // `drawInterval`: seconds between frames while something moves (one display refresh).
+    // `drawInterval`: seconds between redraws while something moves (one display refresh;
+    // 0 when the host's own display callback paces them).
     ShowDriver(OrvaneSaverView& view, double drawInterval,
                Presenter::Redraw redraw = Presenter::Redraw::damagedRectangles);
 
-    // Does what is due at media time `now` (a frame of the view, a redraw) and returns the
-    // media time at which it wants to be called again.
-    double step(double now, const Present& present);
+    // Steps at the host's clock and waits in between, never longer than one tick interval so
+    // the stop signal (SIGTERM, SIGINT) is seen promptly, until the view asks to exit, the
+    // host's window goes away or a stop signal arrives. Returns the exit status.
+    int run(ShowHost& host);
 
-    // The window's contents were lost (exposed, resized): show the whole frame again.
-    void presentAll() { presentAll_ = true; }
+    // Does what is due at media time `now` (a frame of the view, a redraw presented on
+    // `surface`) and returns the media time at which it wants the next step.
+    double step(double now, ShowSurface& surface);
+
+    // What hosts report from their events.
+    // The window's size changed, in points: the view follows and everything is shown again.
+    void resized(Size points);
+    // The window moved to a screen with another backing scale.
+    void backingChanged();
+    // The window's contents were lost (exposed): show the whole frame again.
+    void exposed() { presentAll_ = true; }
+    // The user or the system ends the show: the view's stop notification.
+    void stop() { view_.screenSaverWillStop(); }
 
     const Presenter& presenter() const { return presenter_; }
     std::uint64_t framesDrawn() const { return framesDrawn_; }
+    // The view's frames so far.
+    std::uint64_t viewFrames() const { return viewFrames_; }
 
   private:
     OrvaneSaverView& view_;
     Presenter presenter_;
     double drawInterval_;
-    double nextFrame_ = -std::numeric_limits<double>::infinity();
+    std::optional<FrameClock> ticks_;  // set at the first step
+    std::int64_t nextTick_ = 0;
     double nextDraw_ = -std::numeric_limits<double>::infinity();
     bool presentAll_ = false;
     std::uint64_t framesDrawn_ = 0;
+    std::uint64_t viewFrames_ = 0;
 };
 
 }  // namespace orvane

@@ -1,6 +1,11 @@
 #include "host/stop_signal.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <string>
+
+#include "foundation/error.h"
 
 namespace orvane {
 
@@ -12,10 +17,13 @@ extern "C" void onStopSignal(int) { stopFlag = 1; }
 void catchStopSignals() {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
+    if (sigemptyset(&action.sa_mask) != 0)
+        throw Error(std::string("cannot set up the stop signals: ") + std::strerror(errno));
     action.sa_flags = 0;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (int signal : {SIGTERM, SIGINT})
+        if (sigaction(signal, &action, nullptr) != 0)
+            throw Error(std::string("cannot catch ") + strsignal(signal) + ": " +
+                        std::strerror(errno));
 }
 
 bool stopRequested() { return stopFlag != 0; }

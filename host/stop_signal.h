@@ -4,7 +4,8 @@
 
 namespace orvane {
 
-// Installs the handlers (without SA_RESTART, so a blocking wait returns early).
+// Installs the handlers (without SA_RESTART, so a blocking wait returns early). Throws Error
+// when the system refuses them.
 void catchStopSignals();
 bool stopRequested();
 

@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "host/host_error.h"
+#include "foundation/error.h"
 
 extern char** environ;
 
@@ -33,10 +33,10 @@ class PngDirectory final : public FrameSink {
         std::error_code ec;
         fs::create_directories(directory_, ec);
         if (!fs::is_directory(directory_))
-            throw HostUnavailable("cannot create output directory '" + directory_ + "'" +
-                                  (ec ? ": " + ec.message() : std::string()));
+            throw Unavailable("cannot create output directory '" + directory_ + "'" +
+                              (ec ? ": " + ec.message() : std::string()));
         if (::access(directory_.c_str(), W_OK) != 0)
-            throw HostUnavailable("output directory '" + directory_ + "' is not writable");
+            throw Unavailable("output directory '" + directory_ + "' is not writable");
         digits_ =
             std::max<int>(5, int(std::to_string(std::max<std::int64_t>(frameCount - 1, 0)).size()));
     }
@@ -79,7 +79,7 @@ class FfmpegPipe final : public FrameSink {
         ::close(fds[0]);
         if (spawned != 0) {
             ::close(fds[1]);
-            throw HostUnavailable("cannot run '" + program + "': " + std::strerror(spawned));
+            throw Unavailable("cannot run '" + program + "': " + std::strerror(spawned));
         }
         ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
         pipe_ = fds[1];
@@ -162,7 +162,7 @@ std::unique_ptr<FrameSink> ffmpegSink(const std::string& path, VideoFormat forma
                                       int height, double fps) {
     const std::string program = findFfmpeg();
     if (program.empty())
-        throw HostUnavailable(
+        throw Unavailable(
             "the ffmpeg program is needed for video output and was not found "
             "(apt-get install ffmpeg), or write PNG frames with --out DIR");
     // The frame's memory layout: premultiplied ARGB words, which with an opaque picture is

@@ -20,12 +20,12 @@ class FrameSink {
 };
 
 // frame-00000.png, frame-00001.png, ... (at least five digits, more when the count needs
-// them). Creates the directory. Throws HostUnavailable when it cannot be created or written.
+// them). Creates the directory. Throws Unavailable when it cannot be created or written.
 std::unique_ptr<FrameSink> pngDirectorySink(const std::string& directory, std::int64_t frameCount);
 
 enum class VideoFormat { mp4, webm, gif };
 
-// Starts ffmpeg for a video of width x height pixels at `fps`. Throws HostUnavailable when
+// Starts ffmpeg for a video of width x height pixels at `fps`. Throws Unavailable when
 // the ffmpeg program is not installed.
 std::unique_ptr<FrameSink> ffmpegSink(const std::string& path, VideoFormat format, int width,
                                       int height, double fps);

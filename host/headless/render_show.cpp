@@ -3,14 +3,11 @@
 #include <cmath>
 #include <limits>
 
+#include "host/frame_clock.h"
 #include "host/presenter.h"
 #include "scene/orvane_scene.h"
 
 namespace orvane {
-
-namespace {
-constexpr double ticksPerSecond = 15;
-}
 
 std::int64_t frameCountFor(double seconds, double fps) {
     if (!(seconds > 0) || !(fps > 0)) return 0;
@@ -24,14 +21,14 @@ void renderShow(const RenderPlan& plan, FrameSink& sink, const RenderProgress& p
     // Exact frames; frames in which nothing changed are not drawn again.
     Presenter presenter(Presenter::Redraw::wholeFrame);
     const std::int64_t frames = frameCountFor(plan.seconds, plan.fps);
-    std::int64_t tick = 0;
+    // The scene's ticks and the output's frames: two rates on the same start.
+    const FrameClock ticks{plan.start, showTicksPerSecond};
+    const FrameClock output{plan.start, plan.fps};
+    std::int64_t nextTick = 0;
     for (std::int64_t j = 0; j < frames; ++j) {
-        const double frameTime = plan.start + double(j) / plan.fps;
+        const double frameTime = output.tickTime(j);
         // Every tick due by the frame's time, in order.
-        while (plan.start + double(tick) / ticksPerSecond <= frameTime) {
-            scene.tick(plan.start + double(tick) / ticksPerSecond);
-            ++tick;
-        }
+        nextTick = ticks.runTicksDueBy(nextTick, frameTime, [&](double time) { scene.tick(time); });
         presenter.update(*scene.root, plan.size, plan.scale, frameTime);
         sink.write(*presenter.frame());
         // Ended animations show their model values; dropping them keeps the walk short.

@@ -4,19 +4,23 @@
 //
 // What it cannot do here: it has never been built or run on this project's machines (no
 // macOS); it is written against the ScreenSaver, AppKit and QuartzCore APIs of macOS 14.
-// Frames are drawn on the main thread, at the display's rate while something moves (a
-// display link) and once after each of the framework's 1/15 s frames.
+// AppKit runs the loop, so the view steps the shared ShowDriver itself: the framework's
+// 1/15 s timer and a display link both call its step with the media time, and the driver
+// decides whether the view's frame is due (FrameClock) and whether to redraw (at the
+// display's rate while something moves). Everything runs on the main thread.
 #import <AppKit/AppKit.h>
 #import <QuartzCore/QuartzCore.h>
 #import <ScreenSaver/ScreenSaver.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <span>
 
-#include "host/animation_schedule.h"
+#include "foundation/ink.h"
 #include "host/orvane_saver_view.h"
-#include "host/presenter.h"
+#include "host/show_driver.h"
+#include "host/show_host.h"
 #include "host/system_random.h"
 
 @interface QZOrvaneSaverView : ScreenSaverView
@@ -45,11 +49,53 @@ public:
     }
     bool isPreview() const override { return view_.isPreview; }
     std::uint64_t randomSeed() override { return orvane::systemRandomSeed(); }
-    double mediaTime() const override { return CACurrentMediaTime(); }
     void exit(int status) override { std::exit(status); }
 
 private:
     __weak ScreenSaverView* view_;
+};
+
+// Shows a presented frame as the contents of the view's backing layer. The layer takes the
+// whole image, so the rectangles only say that something changed. A failure is logged and the
+// layer keeps the last picture: an exception must not unwind through AppKit's frames.
+class LayerSurface final : public orvane::ShowSurface {
+public:
+    LayerSurface(CALayer* layer, const orvane::OrvaneSaverView& view)
+        : layer_(layer), view_(view) {}
+
+    void present(const orvane::Frame& frame, std::span<const orvane::PixelRect>) override {
+        // Premultiplied ARGB words in native (little-endian) order.
+        const std::size_t bytes = std::size_t(frame.strideBytes()) * frame.height();
+        CFDataRef data =
+            CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(frame.data()), CFIndex(bytes));
+        CGDataProviderRef provider = data ? CGDataProviderCreateWithCFData(data) : nullptr;
+        CGColorSpaceRef space = CGColorSpaceCreateWithName(kCGColorSpaceSRGB);
+        CGImageRef image =
+            provider && space
+                ? CGImageCreate(size_t(frame.width()), size_t(frame.height()), 8, 32,
+                                size_t(frame.strideBytes()), space,
+                                kCGBitmapByteOrder32Little | kCGImageAlphaPremultipliedFirst,
+                                provider, nullptr, false, kCGRenderingIntentDefault)
+                : nullptr;
+        if (image) {
+            [CATransaction begin];
+            [CATransaction setDisableActions:YES];
+            layer_.contents = (__bridge id)image;
+            layer_.contentsScale = view_.backingScale();
+            [CATransaction commit];
+            CGImageRelease(image);
+        } else {
+            NSLog(@"Orvane: cannot make an image of a %d x %d frame", frame.width(),
+                  frame.height());
+        }
+        if (space) CGColorSpaceRelease(space);
+        if (provider) CGDataProviderRelease(provider);
+        if (data) CFRelease(data);
+    }
+
+private:
+    CALayer* layer_;
+    const orvane::OrvaneSaverView& view_;
 };
 
 }  // namespace
@@ -58,9 +104,9 @@ private:
     CALayer* _host;
     std::unique_ptr<MacPlatform> _platform;
     std::unique_ptr<orvane::OrvaneSaverView> _view;
-    std::unique_ptr<orvane::Presenter> _presenter;
+    std::unique_ptr<LayerSurface> _surface;
+    std::unique_ptr<orvane::ShowDriver> _driver;
     CADisplayLink* _displayLink;
-    double _nextDraw;
 }
 
 - (instancetype)initWithFrame:(NSRect)frame isPreview:(BOOL)isPreview {
@@ -81,8 +127,9 @@ private:
     self.animationTimeInterval = orvane::OrvaneSaverView::animationTimeInterval;
     _platform = std::make_unique<MacPlatform>(self);
     _view = std::make_unique<orvane::OrvaneSaverView>(*_platform);
-    _presenter = std::make_unique<orvane::Presenter>();
-    _nextDraw = INFINITY;
+    _surface = std::make_unique<LayerSurface>(_host, *_view);
+    // Redraws follow the display link, which fires once per refresh.
+    _driver = std::make_unique<orvane::ShowDriver>(*_view, 0.0);
 
     // Layer-hosting: only the layer draws. Its background is the paper ink, like the scene's.
     const orvane::Color& paper = orvane::colorOf(orvane::Ink::paper);
@@ -123,63 +170,39 @@ private:
     [super stopAnimation];
 }
 
+// The framework's 1/15 s timer; the driver decides whether the view's tick is due.
 - (void)animateOneFrame {
-    _view->animateOneFrame();
-    [self redrawAt:CACurrentMediaTime()];
+    [self step];
 }
 
 - (void)drawRect:(NSRect)rect {
 }
 
+// AppKit may set the frame from inside -init, before -setUp has made the driver.
 - (void)setFrameSize:(NSSize)newSize {
     [super setFrameSize:newSize];
-    _view->setFrameSize({newSize.width, newSize.height});
+    if (_driver) _driver->resized({newSize.width, newSize.height});
 }
 
 - (void)viewDidChangeBackingProperties {
     [super viewDidChangeBackingProperties];
-    _view->viewDidChangeBackingProperties();
+    if (!_driver) return;
+    _driver->backingChanged();
     _host.contentsScale = _view->backingScale();
 }
 
 - (void)screenSaverWillStop:(NSNotification*)notification {
-    _view->screenSaverWillStop();
+    _driver->stop();
 }
 
 - (void)displayLinkFired:(CADisplayLink*)link {
-    const double now = CACurrentMediaTime();
-    if (now >= _nextDraw) [self redrawAt:now];
+    [self step];
 }
 
-// Renders what changed and shows the frame; schedules the next draw while anything moves.
-- (void)redrawAt:(double)now {
-    const orvane::Layer& root = *_view->hostLayer();
-    const double scale = _view->backingScale();
-    const auto& redrawn = _presenter->update(root, root.bounds.size, scale, now);
-    const orvane::Frame* frame = _presenter->frame();
-    if (frame && !redrawn.empty()) {
-        // Premultiplied ARGB words in native (little-endian) order.
-        const std::size_t bytes = std::size_t(frame->strideBytes()) * frame->height();
-        CFDataRef data = CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(frame->data()), CFIndex(bytes));
-        CGDataProviderRef provider = CGDataProviderCreateWithCFData(data);
-        CGColorSpaceRef space = CGColorSpaceCreateWithName(kCGColorSpaceSRGB);
-        CGImageRef image = CGImageCreate(size_t(frame->width()), size_t(frame->height()), 8, 32,
-                                         size_t(frame->strideBytes()), space,
-                                         kCGBitmapByteOrder32Little | kCGImageAlphaPremultipliedFirst,
-                                         provider, nullptr, false, kCGRenderingIntentDefault);
-        [CATransaction begin];
-        [CATransaction setDisableActions:YES];
-        _host.contents = (__bridge id)image;
-        _host.contentsScale = scale;
-        [CATransaction commit];
-        CGImageRelease(image);
-        CGColorSpaceRelease(space);
-        CGDataProviderRelease(provider);
-        CFRelease(data);
-    }
-    _view->hostLayer()->removeFinishedAnimations(now);
-    const orvane::AnimationSchedule schedule = orvane::animationScheduleAt(root, now);
-    _nextDraw = schedule.moving ? now : schedule.nextBegin;
+// One step of the shared show driver at the media clock, read once: the view's frame when
+// its tick is due, a redraw when the tree changed or something moves.
+- (void)step {
+    _driver->step(CACurrentMediaTime(), *_surface);
 }
 
 @end

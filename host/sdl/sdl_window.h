@@ -25,8 +25,8 @@ struct WindowOptions {
 inline constexpr Size defaultWindowSize{1280, 720};
 
 // Runs until the window is closed, Esc or q is pressed (any input in full screen), or the
-// process gets SIGTERM or SIGINT; returns the exit status (0). Throws HostUnavailable when
-// no window can be opened (no display).
+// process gets SIGTERM or SIGINT; returns the exit status (0). Throws Unavailable when no
+// window can be opened (no display).
 int runWindow(const WindowOptions& options);
 
 }  // namespace orvane

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +18,11 @@
 #include <memory>
 #include <string>
 
+#include "foundation/error.h"
 #include "foundation/media_clock.h"
-#include "host/host_error.h"
 #include "host/orvane_saver_view.h"
 #include "host/show_driver.h"
+#include "host/show_host.h"
 #include "host/stop_signal.h"
 #include "host/system_random.h"
 
@@ -61,27 +63,6 @@ double scaleFromResources(Display* display) {
     return scale;
 }
 
-class XPlatform final : public SaverPlatform {
-  public:
-    explicit XPlatform(double scale) : scale_(scale) {}
-    Size bounds() const override { return bounds_; }
-    void setFrameSize(Size size) override { bounds_ = size; }
-    std::optional<double> windowScale() const override { return scale_; }
-    std::optional<double> mainScreenScale() const override { return scale_; }
-    // XScreenSaver's preview runs the same program in a small window and stops it the same
-    // way, so the stop is always honoured.
-    bool isPreview() const override { return false; }
-    std::uint64_t randomSeed() override { return systemRandomSeed(); }
-    double mediaTime() const override { return orvane::mediaTime(); }
-    void exit(int status) override { exitStatus = status; }
-
-    std::optional<int> exitStatus;
-
-  private:
-    double scale_;
-    Size bounds_;
-};
-
 // The image the frame is copied into and put on the window from: a shared-memory segment
 // when the server can attach it (a local server), otherwise a client-side XImage.
 class WindowImage {
@@ -91,7 +72,7 @@ class WindowImage {
         if (XShmQueryExtension(display) && attachShared(visual, depth)) return;
         image_ = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr,
                               unsigned(width), unsigned(height), 32, 0);
-        if (!image_) throw std::runtime_error("cannot create an X image");
+        if (!image_) throw Error("cannot create an X image");
         image_->data = static_cast<char*>(
             std::calloc(std::size_t(image_->bytes_per_line), std::size_t(height)));
         if (!image_->data) throw std::bad_alloc();
@@ -185,6 +166,92 @@ struct DisplayCloser {
     void operator()(Display* d) const { XCloseDisplay(d); }
 };
 
+// The view's platform and the show's host over one X window.
+class XHost final : public SaverPlatform, public ShowHost {
+  public:
+    XHost(Display* display, Window window, const XWindowAttributes& attributes, double scale)
+        : display_(display),
+          window_(window),
+          visual_(attributes.visual),
+          depth_(attributes.depth),
+          width_(attributes.width),
+          height_(attributes.height),
+          scale_(scale) {
+        // Resizes and the window's end come as structure events; exposures ask for a repaint.
+        XSelectInput(display_, window_, StructureNotifyMask | ExposureMask);
+        gc_ = XCreateGC(display_, window_, 0, nullptr);
+        if (!gc_) throw Error("cannot create an X graphics context");
+    }
+    ~XHost() override {
+        image_.reset();
+        XFreeGC(display_, gc_);
+    }
+    XHost(const XHost&) = delete;
+    XHost& operator=(const XHost&) = delete;
+
+    // The window's size in points.
+    Size points() const { return {width_ / scale_, height_ / scale_}; }
+
+    // SaverPlatform.
+    Size bounds() const override { return bounds_; }
+    void setFrameSize(Size size) override { bounds_ = size; }
+    std::optional<double> windowScale() const override { return scale_; }
+    std::optional<double> mainScreenScale() const override { return scale_; }
+    // XScreenSaver's preview runs the same program in a small window and stops it the same
+    // way, so the stop is always honoured.
+    bool isPreview() const override { return false; }
+    std::uint64_t randomSeed() override { return systemRandomSeed(); }
+    void exit(int status) override { exitStatus_ = status; }
+
+    // ShowHost.
+    double mediaTime() const override { return orvane::mediaTime(); }
+    void present(const Frame& frame, std::span<const PixelRect> rects) override {
+        lastXError = 0;
+        if (!image_ || image_->width() != width_ || image_->height() != height_)
+            image_ = std::make_unique<WindowImage>(display_, visual_, depth_, width_, height_);
+        image_->put(window_, gc_, frame, rects);
+        if (lastXError == BadWindow || lastXError == BadDrawable) exitStatus_ = 0;  // gone
+    }
+    void waitUntil(double deadline, ShowDriver& show) override {
+        // A stop signal interrupts the wait (EINTR).
+        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+        if (!XPending(display_) && poll(&fd, 1, millisecondsUntil(deadline, mediaTime())) < 0 &&
+            errno != EINTR)
+            throw Error(std::string("waiting for X events: ") + std::strerror(errno));
+        while (!exitStatus_ && XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            handle(event, show);
+        }
+    }
+    std::optional<int> exitStatus() const override { return exitStatus_; }
+
+  private:
+    void handle(const XEvent& event, ShowDriver& show) {
+        if (event.xany.window != window_) return;
+        if (event.type == ConfigureNotify &&
+            (event.xconfigure.width != width_ || event.xconfigure.height != height_)) {
+            width_ = event.xconfigure.width, height_ = event.xconfigure.height;
+            show.resized(points());
+        } else if (event.type == Expose && event.xexpose.count == 0) {
+            show.exposed();
+        } else if (event.type == DestroyNotify) {
+            exitStatus_ = 0;  // the window went away: end quietly
+        }
+    }
+
+    Display* display_;
+    Window window_;
+    Visual* visual_;
+    int depth_;
+    int width_, height_;  // the window's, in X pixels
+    double scale_;
+    GC gc_;
+    std::unique_ptr<WindowImage> image_;
+    Size bounds_;
+    std::optional<int> exitStatus_;
+};
+
 }  // namespace
 
 int runXScreenSaverHack(const HackArguments& arguments) {
@@ -194,8 +261,8 @@ int runXScreenSaverHack(const HackArguments& arguments) {
     if (!display) {
         const char* name =
             arguments.display.empty() ? std::getenv("DISPLAY") : arguments.display.c_str();
-        throw HostUnavailable(name && *name ? "cannot open X display '" + std::string(name) + "'"
-                                            : std::string("no X display: DISPLAY is not set"));
+        throw Unavailable(name && *name ? "cannot open X display '" + std::string(name) + "'"
+                                        : std::string("no X display: DISPLAY is not set"));
     }
     Display* dpy = display.get();
     XSetErrorHandler(recordXError);
@@ -204,69 +271,17 @@ int runXScreenSaverHack(const HackArguments& arguments) {
     XWindowAttributes attributes{};
     lastXError = 0;
     if (!XGetWindowAttributes(dpy, window, &attributes) || lastXError != 0)
-        throw HostUnavailable("X window " + hexId(window) + " does not exist");
+        throw Unavailable("X window " + hexId(window) + " does not exist");
     if (!isSupportedVisual(attributes.visual, attributes.depth))
-        throw HostUnavailable("X window " + hexId(window) + " has an unsupported visual (depth " +
-                              std::to_string(attributes.depth) + "); 24-bit TrueColor is needed");
+        throw Unavailable("X window " + hexId(window) + " has an unsupported visual (depth " +
+                          std::to_string(attributes.depth) + "); 24-bit TrueColor is needed");
 
-    // Resizes and the window's end come as structure events; exposures ask for a repaint.
-    XSelectInput(dpy, window, StructureNotifyMask | ExposureMask);
-    GC gc = XCreateGC(dpy, window, 0, nullptr);
-
-    const double scale = scaleFromResources(dpy);
-    XPlatform platform(scale);
-    OrvaneSaverView view(platform);
-    auto pointsOf = [scale](int w, int h) { return Size{w / scale, h / scale}; };
-    int width = attributes.width, height = attributes.height;
-    view.setFrameSize(pointsOf(width, height));
+    XHost host(dpy, window, attributes, scaleFromResources(dpy));
+    OrvaneSaverView view(host);
+    view.setFrameSize(host.points());
     view.startAnimation();
-
-    std::unique_ptr<WindowImage> image;
     ShowDriver driver(view, 1.0 / 60);
-    const auto show = [&](const Frame& frame, std::span<const PixelRect> rects) {
-        if (!image || image->width() != width || image->height() != height)
-            image = std::make_unique<WindowImage>(dpy, attributes.visual, attributes.depth, width,
-                                                  height);
-        image->put(window, gc, frame, rects);
-    };
-
-    bool windowGone = false;
-    while (!platform.exitStatus && !windowGone) {
-        if (stopRequested()) {
-            view.screenSaverWillStop();
-            break;
-        }
-        while (XPending(dpy)) {
-            XEvent event;
-            XNextEvent(dpy, &event);
-            if (event.xany.window != window) continue;
-            if (event.type == ConfigureNotify &&
-                (event.xconfigure.width != width || event.xconfigure.height != height)) {
-                width = event.xconfigure.width, height = event.xconfigure.height;
-                view.setFrameSize(pointsOf(width, height));
-                driver.presentAll();
-            } else if (event.type == Expose && event.xexpose.count == 0) {
-                driver.presentAll();
-            } else if (event.type == DestroyNotify) {
-                windowGone = true;
-            }
-        }
-        if (windowGone) break;
-
-        lastXError = 0;
-        const double wake = driver.step(mediaTime(), show);
-        XSync(dpy, False);
-        if (lastXError == BadWindow || lastXError == BadDrawable) break;  // gone: end quietly
-
-        // Wait for X events or the next frame; a stop signal interrupts the wait.
-        const double wait =
-            std::clamp(wake - mediaTime(), 0.0, OrvaneSaverView::animationTimeInterval);
-        pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
-        if (!XPending(dpy)) poll(&fd, 1, int(std::ceil(wait * 1000)));
-    }
-    image.reset();
-    XFreeGC(dpy, gc);
-    return 0;
+    return driver.run(host);
 }
 
 }  // namespace orvane

@@ -12,7 +12,7 @@
 namespace orvane {
 
 // Runs until SIGTERM or SIGINT (status 0) or until the window goes away (status 0, quietly).
-// Throws HostUnavailable when the display cannot be opened, the window does not exist or
+// Throws Unavailable when the display cannot be opened, the window does not exist or
 // its visual is unsupported.
 int runXScreenSaverHack(const HackArguments& arguments);
 

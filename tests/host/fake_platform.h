@@ -15,7 +15,6 @@ class FakePlatform : public SaverPlatform {
     std::optional<double> mainScreenScale() const override { return screen; }
     bool isPreview() const override { return preview; }
     std::uint64_t randomSeed() override { return nextSeed++; }
-    double mediaTime() const override { return now; }
     void exit(int status) override { exits.push_back(status); }
 
     Size size;
@@ -23,7 +22,6 @@ class FakePlatform : public SaverPlatform {
     std::optional<double> screen;
     bool preview = false;
     std::uint64_t nextSeed = 100;
-    double now = 50;
     std::vector<int> exits;
 };
 

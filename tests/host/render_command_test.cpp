@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,29 @@ TEST_F(RenderCommand, WritesOneNumberedPngPerFrameAndRepeatsItself) {
     EXPECT_NE(contents(frames.back()), contents(dir / "c" / frames.back().filename()));
     // Figures arrive with the first wave: the last frame is not the first.
     EXPECT_NE(contents(frames.front()), contents(frames.back()));
+}
+
+TEST_F(RenderCommand, FramesAreStillsOfTheSameMoment) {
+    // Render, still --at and trace count ticks on one clock: a frame at start + j/fps is,
+    // byte for byte, the still at j/fps (ticked as the trace ticks, at 15 a second).
+    const std::vector<std::string> scene = {"--size", "64x40", "--scale", "1",
+                                            "--seed", "7",     "--start", "37.5"};
+    auto options = scene;
+    options.insert(options.end(), {"--seconds", "3", "--fps", "4", "--out", (dir / "f").string()});
+    const auto rendered = render(options);
+    ASSERT_EQ(rendered.status, 0) << rendered.errors;
+    // Before the opening wave, in it (2 s is also a tick time), and after.
+    for (const auto& [frame, at] : {std::pair{0, "0"}, {5, "1.25"}, {8, "2"}, {11, "2.75"}}) {
+        std::vector<std::string> still = {ORVANE_BINARY, "still"};
+        still.insert(still.end(), scene.begin(), scene.end());
+        const fs::path png = dir / ("still-" + std::to_string(frame) + ".png");
+        still.insert(still.end(), {"--at", at, "--out", png.string()});
+        const auto outcome = runToEnd(still);
+        ASSERT_EQ(outcome.status, 0) << outcome.errors;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%05d.png", frame);
+        EXPECT_EQ(contents(dir / "f" / name), contents(png)) << "frame " << frame << ", at " << at;
+    }
 }
 
 TEST_F(RenderCommand, VideoHasTheExpectedFrameCount) {

@@ -19,13 +19,13 @@ TEST(SaverView, BuildsNothingUntilBoundsReachOnePoint) {
     FakePlatform platform;
     OrvaneSaverView view(platform);
     view.startAnimation();
-    view.animateOneFrame();
+    view.animateOneFrame(50);
     EXPECT_EQ(view.scene(), nullptr);
     EXPECT_TRUE(view.hostLayer()->sublayers().empty());
 
     for (Size tooSmall : {Size{0.5, 600}, Size{600, 0.99}, Size{-5, 600}, Size{NAN, 600}}) {
         view.setFrameSize(tooSmall);
-        view.animateOneFrame();
+        view.animateOneFrame(50);
         EXPECT_EQ(view.scene(), nullptr) << tooSmall.width << " x " << tooSmall.height;
     }
 
@@ -45,7 +45,7 @@ TEST(SaverView, ShrinkingBelowOnePointKeepsTheScene) {
     view.setFrameSize({800, 600});
     const OrvaneScene* scene = view.scene();
     view.setFrameSize({0.5, 600});
-    view.animateOneFrame();
+    view.animateOneFrame(50);
     EXPECT_EQ(view.scene(), scene);
     EXPECT_EQ(view.scenesBuilt(), 1u);
 }
@@ -58,7 +58,7 @@ TEST(SaverView, RebuildsOnlyWhenSizeOrScaleChange) {
 
     view.setFrameSize({800, 600});
     view.viewDidChangeBackingProperties();
-    view.animateOneFrame();
+    view.animateOneFrame(50);
     EXPECT_EQ(view.scenesBuilt(), 1u);
     EXPECT_EQ(*view.seed(), firstSeed);
 
@@ -86,8 +86,8 @@ TEST(SaverView, ScalesBelowOneDoNotRebuildEveryFrame) {
     platform.window = 0.5;
     OrvaneSaverView view(platform);
     view.setFrameSize({300, 200});
-    view.animateOneFrame();
-    view.animateOneFrame();
+    view.animateOneFrame(50);
+    view.animateOneFrame(50);
     EXPECT_EQ(view.scenesBuilt(), 1u);
 }
 
@@ -114,13 +114,12 @@ TEST(SaverView, ScaleFallsBackFromWindowToMainScreenToTwo) {
     }
 }
 
-TEST(SaverView, AnimateOneFrameTicksWithTheMediaTime) {
+TEST(SaverView, AnimateOneFrameTicksWithTheHostsTime) {
     FakePlatform platform;
     OrvaneSaverView view(platform);
     view.setFrameSize({400, 300});
     EXPECT_FALSE(view.scene()->started);
-    platform.now = 100;
-    view.animateOneFrame();
+    view.animateOneFrame(100);
     EXPECT_TRUE(view.scene()->started);
     // The opening composition is scheduled from the tick's own time, not from zero.
     EXPECT_GT(view.scene()->nextWave, 100.65);
@@ -136,7 +135,6 @@ TEST(SaverView, StopNotificationEndsTheProcessOnlyOutsidePreview) {
         view.screenSaverWillStop();
         EXPECT_EQ(platform.exits, preview ? std::vector<int>{} : std::vector<int>{0});
     }
-    static_assert(!OrvaneSaverView::hasConfigureSheet());
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The driver's pacing: what reaches the screen must always catch up with the tree once
-// nothing moves, and the view must get its 15 frames a second.
+// nothing moves, the view must get its 15 frames a second on the tick clock, and the loop
+// must wait at most one tick, follow what the host reports and end with the host's status.
 #include "host/show_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "compositor/compositor.h"
 #include "fake_platform.h"
@@ -14,41 +19,141 @@
 namespace orvane {
 namespace {
 
+// A screen that only ever receives the presented rectangles.
+struct FakeScreen final : ShowSurface {
+    explicit FakeScreen(int width, int height) : screen(width, height) {}
+    void present(const Frame& frame, std::span<const PixelRect> rects) override {
+        for (const PixelRect& r : rects)
+            for (int y = r.y; y < r.y + r.height; ++y)
+                std::memcpy(screen.data() + y * screen.width() + r.x,
+                            frame.data() + y * frame.width() + r.x, r.width * 4);
+    }
+    Frame screen;
+};
+
 TEST(ShowDriver, ScreenMatchesTheTreeWheneverNothingMoves) {
     testing::FakePlatform platform;
-    platform.now = 500;
     OrvaneSaverView view(platform);
     view.setFrameSize({200, 120});
     ShowDriver driver(view, 1.0 / 60);
+    FakeScreen screen(200, 120);
 
-    // The "screen" only ever receives the presented rectangles.
-    Frame screen(200, 120);
-    const auto present = [&](const Frame& frame, std::span<const PixelRect> rects) {
-        for (const PixelRect& r : rects)
-            for (int y = r.y; y < r.y + r.height; ++y)
-                std::memcpy(screen.data() + y * 200 + r.x, frame.data() + y * 200 + r.x,
-                            r.width * 4);
-    };
-
+    double now = 500;
     int steps = 0, stillMoments = 0;
-    while (platform.now < 512) {
-        const double wake = driver.step(platform.now, present);
+    while (now < 512) {
+        const double wake = driver.step(now, screen);
         ++steps;
-        ASSERT_GT(wake, platform.now);
-        if (!animationScheduleAt(*view.hostLayer(), platform.now).moving) {
+        ASSERT_GT(wake, now);
+        if (!animationScheduleAt(*view.hostLayer(), now).moving) {
             Compositor full(200, 120, 1);
-            full.render(*view.hostLayer(), platform.now);
-            ASSERT_EQ(testing::pictureDifference(screen, full.frame()), "")
-                << "at t = " << platform.now;
+            full.render(*view.hostLayer(), now);
+            ASSERT_EQ(testing::pictureDifference(screen.screen, full.frame()), "")
+                << "at t = " << now;
             ++stillMoments;
         }
-        platform.now = wake;
+        now = wake;
     }
     EXPECT_GT(stillMoments, 0);
     // 12 s: 180 view frames plus at most 60 redraws a second in between.
     EXPECT_LE(steps, 12 * (15 + 60) + 2);
     EXPECT_GE(steps, 12 * 15);
+    EXPECT_EQ(driver.viewFrames(), 12u * 15);
     EXPECT_GT(view.scene()->nextWave, 500);  // the view's frames reached the scene
+}
+
+TEST(ShowDriver, ViewFramesKeepTheirPhaseAndSkipWhatAStallMissed) {
+    testing::FakePlatform platform;
+    OrvaneSaverView view(platform);
+    view.setFrameSize({40, 30});
+    ShowDriver driver(view, 1.0 / 60);
+    FakeScreen screen(40, 30);
+    const FrameClock ticks{700, showTicksPerSecond};  // counted from the first step
+
+    struct Step {
+        double now;
+        std::uint64_t viewFrames;  // after the step
+        double nextTick;           // the step's wake is no later than this
+    };
+    const Step steps[] = {
+        {700, 1, ticks.tickTime(1)},
+        {700.01, 1, ticks.tickTime(1)},                     // not due yet
+        {ticks.tickTime(1), 2, ticks.tickTime(2)},          // due exactly on time
+        {ticks.tickTime(2) + 0.03, 3, ticks.tickTime(3)},   // late: the phase stays
+        {ticks.tickTime(9) + 0.01, 4, ticks.tickTime(10)},  // a stall: one frame, no catch-up
+        {ticks.tickTime(10), 5, ticks.tickTime(11)},
+    };
+    for (const Step& s : steps) {
+        const double wake = driver.step(s.now, screen);
+        EXPECT_EQ(driver.viewFrames(), s.viewFrames) << "at " << s.now;
+        EXPECT_LE(wake, s.nextTick) << "at " << s.now;
+        EXPECT_GT(wake, s.now) << "at " << s.now;
+    }
+}
+
+// A host on a simulated clock: each wait jumps to its deadline, and scripted events arrive
+// at chosen times.
+struct FakeHost final : testing::FakePlatform, ShowHost {
+    double mediaTime() const override { return now; }
+    void present(const Frame& frame, std::span<const PixelRect> rects) override {
+        const bool whole =
+            rects.size() == 1 && rects[0] == PixelRect{0, 0, frame.width(), frame.height()};
+        if (whole) wholeFramesPresented.emplace_back(frame.width(), frame.height());
+    }
+    void waitUntil(double deadline, ShowDriver& show) override {
+        longestWait = std::max(longestWait, deadline - now);
+        now = std::max(now, deadline);
+        while (!events.empty() && events.front().first <= now) {
+            events.front().second(show);
+            events.erase(events.begin());
+        }
+    }
+    std::optional<int> exitStatus() const override {
+        if (gone) return gone;
+        if (!exits.empty()) return exits.front();
+        return std::nullopt;
+    }
+
+    double now = 300;
+    double longestWait = 0;
+    std::vector<std::pair<double, std::function<void(ShowDriver&)>>> events;
+    std::optional<int> gone;
+    std::vector<std::pair<int, int>> wholeFramesPresented;  // width, height
+};
+
+TEST(ShowDriver, RunFollowsTheHostUntilTheStop) {
+    FakeHost host;
+    OrvaneSaverView view(host);
+    view.setFrameSize({200, 150});
+    ShowDriver driver(view, 1.0 / 60);
+    host.events = {
+        {302,
+         [](ShowDriver& show) {
+             show.resized({300, 200});
+         }},
+        {304, [](ShowDriver& show) { show.stop(); }},
+    };
+    EXPECT_EQ(driver.run(host), 0);
+    EXPECT_EQ(host.exits, std::vector<int>{0});
+    EXPECT_GE(host.now, 304);
+    EXPECT_LT(host.now, 304 + OrvaneSaverView::animationTimeInterval);
+    // Never asleep past one tick, so a stop signal is seen in time.
+    EXPECT_LE(host.longestWait, OrvaneSaverView::animationTimeInterval);
+    // 4 s of view frames at 15 a second, and the resize shown whole at its new size.
+    EXPECT_NEAR(double(driver.viewFrames()), 4 * 15, 1);
+    EXPECT_EQ(view.scene()->size, (Size{300, 200}));
+    const auto& whole = host.wholeFramesPresented;
+    EXPECT_NE(std::find(whole.begin(), whole.end(), std::pair(300, 200)), whole.end());
+}
+
+TEST(ShowDriver, RunEndsWithTheHostsStatusWhenItsWindowGoes) {
+    FakeHost host;
+    OrvaneSaverView view(host);
+    view.setFrameSize({40, 30});
+    ShowDriver driver(view, 1.0 / 60);
+    host.events = {{301, [&host](ShowDriver&) { host.gone = 3; }}};
+    EXPECT_EQ(driver.run(host), 3);
+    EXPECT_TRUE(host.exits.empty());  // ended by the host, not by the view
+    EXPECT_LT(host.now, 301 + OrvaneSaverView::animationTimeInterval);
 }
 
 }  // namespace

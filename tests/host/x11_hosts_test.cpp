@@ -133,7 +133,7 @@ TEST_F(X11Hosts, KeysAndMovementEndTheShowAsAScreenSaverWould) {
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(windowed.running()) << "a window ended on an ordinary key";
     ASSERT_EQ(xdotool({"key", "Escape"}), 0);
-    EXPECT_EQ(windowed.wait(2s), 0);
+    EXPECT_EQ(windowed.wait(2s), 0) << windowed.errors();
 }
 
 TEST_F(X11Hosts, HackDrawsIntoAGivenWindowAndFollowsItsSize) {

@@ -1,10 +1,9 @@
-#include "app/frame_clock.h"
+#include "app/clock_options.h"
 
 #include <charconv>
 #include <cmath>
 
 #include "app/options.h"
-#include "scene/orvane_scene.h"
 
 namespace orvane::app {
 
@@ -20,7 +19,7 @@ double parseFinite(const std::string& text, const std::string& option) {
 
 FrameClock FrameClockOptions::clock() const {
     FrameClock clock;
-    clock.fps = parseNumber(fps, "--fps", 0, false);
+    clock.ticksPerSecond = parseNumber(fps, "--fps", 0, false);
     clock.start = parseFinite(start, "--start");
     return clock;
 }
@@ -33,17 +32,9 @@ void addFrameClockOptions(CLI::App& command, FrameClockOptions& options) {
 }
 
 void checkFrameCount(const FrameClock& clock, double seconds, const std::string& option) {
-    if (!(seconds * clock.fps <= maxFrames))
+    if (!(seconds * clock.ticksPerSecond <= maxFrames))
         throw UsageError(option + " times --fps must stay within " +
                          std::to_string(static_cast<long long>(maxFrames)) + " frames");
-}
-
-void tickFrames(OrvaneScene& scene, const FrameClock& clock, double seconds, bool inclusive) {
-    for (std::int64_t k = 0;; ++k) {
-        const double elapsed = static_cast<double>(k) / clock.fps;
-        if (inclusive ? !(elapsed <= seconds) : !(elapsed < seconds)) break;
-        scene.tick(clock.timeOf(k));
-    }
 }
 
 }  // namespace orvane::app
