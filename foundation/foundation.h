@@ -3,6 +3,7 @@
 
 #include "foundation/animation.h"
 #include "foundation/color.h"
+#include "foundation/hypot.h"
 #include "foundation/coordinates.h"
 #include "foundation/image.h"
 #include "foundation/ink.h"
