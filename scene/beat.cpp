@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "foundation/hypot.h"
 #include "scene/orvane_scene.h"
 
 namespace orvane {
@@ -182,7 +183,7 @@ bool OrvaneScene::motifWave(double at) {
     for (const BlockRef& block : blocks) {
         if (block->spec.motif != chosen || !isFree(*block, at)) continue;
         const Point centre = centreOf(block->spec);
-        const double dist = std::hypot(centre.x - px, centre.y - py);
+        const double dist = exactHypot(centre.x - px, centre.y - py);
         turn(*block, d, at + dist * 0.07);
         turned = true;
     }
@@ -222,7 +223,7 @@ bool OrvaneScene::ripple(double at) {
     for (const BlockRef& block : blocks) {
         if (!isFree(*block, at) || quarterSymmetric.contains(block->spec.motif)) continue;
         const Point centre = centreOf(block->spec);
-        const double dist = std::hypot(centre.x - px, centre.y - py);
+        const double dist = exactHypot(centre.x - px, centre.y - py);
         if (dist > radius) continue;
         turn(*block, d, at + dist * 0.12);
         turned = true;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/hypot.h"
 #include "scene/choosers.h"
 #include "scene/orvane_scene.h"
 
@@ -78,7 +79,7 @@ CompositionReport OrvaneScene::recompose(double at) {
         const Point centre = centreOf(block->spec);
         double d = 0;
         if (wave.kind == Wave::Kind::radial) {
-            d = std::hypot(centre.x - wave.focus.x, centre.y - wave.focus.y);
+            d = exactHypot(centre.x - wave.focus.x, centre.y - wave.focus.y);
         } else {
             switch (wave.edge & 3) {
                 case 0:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/hypot.h"
 #include "scene/choosers.h"
 #include "tests/scene/scene_fixture.h"
 
@@ -19,7 +20,7 @@ void expectWaveTiming(const OrvaneScene& scene, const CompositionReport& report)
         const Point c = centreOf(block->spec);
         double d = 0;
         if (report.wave.kind == Wave::Kind::radial) {
-            d = std::hypot(c.x - report.wave.focus.x, c.y - report.wave.focus.y);
+            d = exactHypot(c.x - report.wave.focus.x, c.y - report.wave.focus.y);
         } else {
             const double byEdge[] = {c.x, c.y, static_cast<double>(scene.cols) - c.x,
                                      static_cast<double>(scene.rows) - c.y};
@@ -79,10 +80,10 @@ TEST(Composition, OpeningIsAClassicMosaicFromTheCentre) {
     ASSERT_EQ(scene->blocks.size(), specs.size());
     for (std::size_t i = 0; i < specs.size(); ++i) EXPECT_EQ(scene->blocks[i]->spec, specs[i]);
     // One jitter draw per block, in list order, added after the distance term.
-    const double farthest = std::hypot(4.0, 2.0);
+    const double farthest = exactHypot(4.0, 2.0);
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const Point c = centreOf(specs[i]);
-        const double d = std::hypot(c.x - 4.5, c.y - 2.5);
+        const double d = exactHypot(c.x - 4.5, c.y - 2.5);
         double start = 10 + (d * 1.9) / farthest;
         start = start + twin->rng.unit() * 0.06;
         EXPECT_EQ(report.reveals[i].start, start) << i;
