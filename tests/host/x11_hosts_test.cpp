@@ -129,7 +129,10 @@ TEST_F(X11Hosts, KeysAndMovementEndTheShowAsAScreenSaverWould) {
     ChildProcess windowed({ORVANE_BINARY, "run", "--window", "300x200"}, environment());
     std::this_thread::sleep_for(1s);
     ASSERT_EQ(
-        xdotool({"search", "--sync", "--name", "Orvane", "windowfocus", "--sync", "key", "a"}), 0);
+        // By process: the full-screen window of the run above may not be destroyed yet.
+        xdotool({"search", "--sync", "--pid", std::to_string(windowed.pid()), "windowfocus",
+                 "--sync", "key", "a"}),
+        0);
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(windowed.running()) << "a window ended on an ordinary key";
     ASSERT_EQ(xdotool({"key", "Escape"}), 0);
