@@ -39,22 +39,22 @@ int runStill(const StillOptions& options) {
     if (!options.layers.empty()) checkWritableFile(options.layers, "--layers");
 
     OrvaneScene scene(size, scale, seed);
-    const DeviceSize device = deviceSizeFor(size, scene.scale);
+    const DeviceSize device = deviceSizeFor(size, scene.scale());
     double time = 0;
     if (at) {
         tickFrames(scene, clock, *at, true);
         time = clock.start + *at;
     }
 
-    Compositor compositor(device.width, device.height, scene.scale);
-    compositor.render(*scene.root, time);
+    Compositor compositor(device.width, device.height, scene.scale());
+    compositor.render(*scene.root(), time);
     std::string error;
     if (!compositor.frame().writePng(options.out, &error))
         throw UsageError("cannot write '" + options.out + "': " + error);
 
     if (!options.layers.empty()) {
         std::ofstream file(options.layers);
-        file << presentationTreeJson(*scene.root, time) << '\n';
+        file << presentationTreeJson(*scene.root(), time) << '\n';
         if (!file) throw UsageError("cannot write '" + options.layers + "'");
     }
     return 0;

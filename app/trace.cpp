@@ -30,7 +30,7 @@ int runTrace(const TraceOptions& options) {
     OrvaneScene scene(size, scale, seed);
     std::cout << sceneLine(scene, seed) << '\n';
     TraceWriter writer(std::cout);
-    scene.observer = &writer;
+    scene.setObserver(&writer);
     tickFrames(scene, clock, seconds, false);
     std::cout.flush();
     return std::cout ? 0 : 1;

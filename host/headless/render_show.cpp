@@ -32,10 +32,10 @@ void renderShow(const RenderPlan& plan, FrameSink& sink, const RenderProgress& p
             scene.tick(plan.start + double(tick) / ticksPerSecond);
             ++tick;
         }
-        presenter.update(*scene.root, plan.size, plan.scale, frameTime);
+        presenter.update(*scene.root(), plan.size, plan.scale, frameTime);
         sink.write(*presenter.frame());
         // Ended animations show their model values; dropping them keeps the walk short.
-        scene.root->removeFinishedAnimations(frameTime);
+        scene.root()->removeFinishedAnimations(frameTime);
         if (progress) progress(j + 1, frames);
     }
     sink.finish();

@@ -48,7 +48,7 @@ TEST(ShowDriver, ScreenMatchesTheTreeWheneverNothingMoves) {
     // 12 s: 180 view frames plus at most 60 redraws a second in between.
     EXPECT_LE(steps, 12 * (15 + 60) + 2);
     EXPECT_GE(steps, 12 * 15);
-    EXPECT_GT(view.scene()->nextWave, 500);  // the view's frames reached the scene
+    EXPECT_GT(view.scene()->nextWave(), 500);  // the view's frames reached the scene
 }
 
 }  // namespace
