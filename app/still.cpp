@@ -39,7 +39,7 @@ int runStill(const StillOptions& options) {
     if (!options.layers.empty()) checkWritableFile(options.layers, "--layers");
 
     OrvaneScene scene(size, scale, seed);
-    const DeviceSize device = deviceSizeFor(size, scene.scale);
+    const DeviceSize device = deviceSizeFor(size, scene.scale());
     double time = 0;
     if (at) {
         // Every tick up to and including --at, as the trace ticks them.
@@ -48,15 +48,15 @@ int runStill(const StillOptions& options) {
         time = clock.start + *at;
     }
 
-    Compositor compositor(device.width, device.height, scene.scale);
-    compositor.render(*scene.root, time);
+    Compositor compositor(device.width, device.height, scene.scale());
+    compositor.render(*scene.root(), time);
     std::string error;
     if (!compositor.frame().writePng(options.out, &error))
         throw UsageError("cannot write '" + options.out + "': " + error);
 
     if (!options.layers.empty()) {
         std::ofstream file(options.layers);
-        file << presentationTreeJson(*scene.root, time) << '\n';
+        file << presentationTreeJson(*scene.root(), time) << '\n';
         if (!file) throw UsageError("cannot write '" + options.layers + "'");
     }
     return 0;

@@ -30,7 +30,7 @@ int runTrace(const TraceOptions& options) {
     OrvaneScene scene(size, scale, seed);
     std::cout << sceneLine(scene, seed) << '\n';
     TraceWriter writer(std::cout);
-    scene.observer = &writer;
+    scene.setObserver(&writer);
     // The ticks of a run `seconds` long: those whose offset is below it.
     clock.runTicks(0, clock.ticksWithin(seconds, FrameClock::End::excluded),
                    [&](double time) { scene.tick(time); });

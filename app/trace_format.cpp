@@ -45,24 +45,24 @@ std::string count(std::size_t n) { return jsonInteger(static_cast<std::int64_t>(
 }  // namespace
 
 std::string sceneLine(const OrvaneScene& scene, std::uint64_t seed) {
-    const auto& grainBytes =
-        scene.grainImage ? scene.grainImage->pixels : std::vector<std::uint8_t>{};
+    const auto& grainBytes = scene.grainImage().pixels;
     std::string line = "{\"event\":\"scene\"";
-    line +=
-        ",\"size\":[" + jsonNumber(scene.size.width) + "," + jsonNumber(scene.size.height) + "]";
-    line += ",\"scale\":" + jsonNumber(scene.scale);
+    line += ",\"size\":[" + jsonNumber(scene.size().width) + "," + jsonNumber(scene.size().height) +
+            "]";
+    line += ",\"scale\":" + jsonNumber(scene.scale());
     line += ",\"seed\":" + jsonHex(seed);
-    line += ",\"cell\":" + jsonNumber(scene.cell);
-    line += ",\"cols\":" + jsonInteger(scene.cols);
-    line += ",\"rows\":" + jsonInteger(scene.rows);
-    line += ",\"origin\":[" + jsonNumber(scene.origin.x) + "," + jsonNumber(scene.origin.y) + "]";
-    line += ",\"wholeCols\":[" + jsonInteger(scene.wholeCols.lower) + "," +
-            jsonInteger(scene.wholeCols.upper) + "]";
-    line += ",\"wholeRows\":[" + jsonInteger(scene.wholeRows.lower) + "," +
-            jsonInteger(scene.wholeRows.upper) + "]";
+    line += ",\"cell\":" + jsonNumber(scene.grid().cell);
+    line += ",\"cols\":" + jsonInteger(scene.grid().cols);
+    line += ",\"rows\":" + jsonInteger(scene.grid().rows);
+    line += ",\"origin\":[" + jsonNumber(scene.grid().origin.x) + "," +
+            jsonNumber(scene.grid().origin.y) + "]";
+    line += ",\"wholeCols\":[" + jsonInteger(scene.grid().wholeCols.lower) + "," +
+            jsonInteger(scene.grid().wholeCols.upper) + "]";
+    line += ",\"wholeRows\":[" + jsonInteger(scene.grid().wholeRows.lower) + "," +
+            jsonInteger(scene.grid().wholeRows.upper) + "]";
     line += ",\"grainFnv\":" + jsonHex(fnv1a64(grainBytes.data(), grainBytes.size()));
-    line += ",\"tiles\":" + jsonInteger(static_cast<std::int64_t>(scene.grain->sublayers().size()));
-    line += ",\"rng\":" + jsonHex(scene.rng.state);
+    line += ",\"tiles\":" + jsonInteger(static_cast<std::int64_t>(scene.grainTileCount()));
+    line += ",\"rng\":" + jsonHex(scene.rng().state);
     return line + "}";
 }
 
@@ -73,11 +73,11 @@ std::string timersLine(double now, std::size_t ran, std::size_t pending) {
 
 std::string composeLine(const OrvaneScene& scene, const CompositionReport& report) {
     std::string line = "{\"event\":\"compose\",\"at\":" + jsonNumber(report.at);
-    line += ",\"style\":" + quoted(styleName(scene.style));
-    line += ",\"palette\":" + quoted(scene.palette.name);
+    line += ",\"style\":" + quoted(styleName(scene.style()));
+    line += ",\"palette\":" + quoted(scene.palette().name);
     line += ",\"vocabulary\":[";
-    for (std::size_t i = 0; i < scene.vocabulary.size(); ++i)
-        line += (i ? "," : "") + quoted(motifName(scene.vocabulary[i]));
+    for (std::size_t i = 0; i < scene.vocabulary().size(); ++i)
+        line += (i ? "," : "") + quoted(motifName(scene.vocabulary()[i]));
     line += "]";
     if (report.wave.kind == Wave::Kind::radial)
         line += ",\"wave\":[\"radial\"," + jsonNumber(report.wave.focus.x) + "," +
@@ -85,17 +85,17 @@ std::string composeLine(const OrvaneScene& scene, const CompositionReport& repor
     else
         line += ",\"wave\":[\"sweep\"," + jsonInteger(report.wave.edge) + "]";
     line += ",\"blocks\":[";
-    for (std::size_t i = 0; i < scene.blocks.size(); ++i) {
+    for (std::size_t i = 0; i < scene.blocks().size(); ++i) {
         const BlockReveal& opened = report.reveals[i];
-        line += (i ? ",[" : "[") + specFields(scene.blocks[i]->spec) + "," +
+        line += (i ? ",[" : "[") + specFields(scene.blocks()[i].spec) + "," +
                 quoted(revealName(opened.reveal)) + "," + jsonNumber(opened.start) + "]";
     }
     line += "]";
     line += ",\"handoverAt\":" + jsonNumber(report.handoverAt);
-    line += ",\"nextBeat\":" + jsonNumber(scene.nextBeat);
-    line += ",\"nextWave\":" + jsonNumber(scene.nextWave);
-    line += ",\"timers\":" + count(scene.timers.size());
-    line += ",\"rng\":" + jsonHex(scene.rng.state);
+    line += ",\"nextBeat\":" + jsonNumber(scene.nextBeat());
+    line += ",\"nextWave\":" + jsonNumber(scene.nextWave());
+    line += ",\"timers\":" + count(scene.pendingTimers());
+    line += ",\"rng\":" + jsonHex(scene.rng().state);
     return line + "}";
 }
 
@@ -107,14 +107,14 @@ std::string beatLine(const OrvaneScene& scene, const BeatReport& report) {
     for (std::size_t i = 0; i < report.actions.size(); ++i)
         line += (i ? "," : "") + actionJson(report.actions[i]);
     line += "]";
-    line += ",\"nextBeat\":" + jsonNumber(scene.nextBeat);
-    line += ",\"timers\":" + count(scene.timers.size());
-    line += ",\"rng\":" + jsonHex(scene.rng.state);
+    line += ",\"nextBeat\":" + jsonNumber(scene.nextBeat());
+    line += ",\"timers\":" + count(scene.pendingTimers());
+    line += ",\"rng\":" + jsonHex(scene.rng().state);
     return line + "}";
 }
 
 void TraceWriter::timersRan(const OrvaneScene& scene, double now, std::size_t ran) {
-    out_ << timersLine(now, ran, scene.timers.size()) << '\n';
+    out_ << timersLine(now, ran, scene.pendingTimers()) << '\n';
 }
 
 void TraceWriter::composed(const OrvaneScene& scene, const CompositionReport& report) {

@@ -29,16 +29,17 @@ struct BusyScene {
     BusyScene() {
         const auto& motifs = allMotifs();
         int n = 0;
-        for (std::int64_t row = 0; row < scene.rows; ++row) {
-            for (std::int64_t col = 0; col < scene.cols; ++col, ++n) {
+        for (std::int64_t row = 0; row < scene.grid().rows; ++row) {
+            for (std::int64_t col = 0; col < scene.grid().cols; ++col, ++n) {
                 Spec spec{col,
                           row,
                           1,
                           motifs[(n * 7) % motifCount],
                           {allInks[n % 5], allInks[(n + 1) % 5], allInks[(n + 3) % 5]},
                           n % 4};
-                auto block = std::make_shared<Block>(spec, scene.frameFor(spec), scene.scale);
-                scene.content->addSublayer(block->layer);
+                auto block =
+                    std::make_shared<Block>(spec, scene.grid().frameFor(spec), scene.scale());
+                scene.root()->sublayers().front()->addSublayer(block->layer);  // content
                 blocks.push_back(block);
             }
         }
@@ -110,7 +111,7 @@ void BM_FullFrame(benchmark::State& state) {
     std::vector<double> samples;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        compositor.render(*busy.scene.root, midReveal);
+        compositor.render(*busy.scene.root(), midReveal);
         benchmark::DoNotOptimize(compositor.frame().data());
         samples.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -123,7 +124,7 @@ BENCHMARK(BM_FullFrame)->ArgName("shortcuts")->Arg(1)->Arg(0)->Unit(benchmark::k
 void BM_OneBlockRegion(benchmark::State& state) {
     BusyScene busy;
     Compositor compositor(widthPixels, heightPixels, backingScale);
-    compositor.render(*busy.scene.root, midReveal);
+    compositor.render(*busy.scene.root(), midReveal);
     const Rect f = busy.blocks[12]->layer->frame();
     const PixelRect region{static_cast<int>(f.minX() * backingScale),
                            static_cast<int>(heightPixels - f.maxY() * backingScale),
@@ -132,7 +133,7 @@ void BM_OneBlockRegion(benchmark::State& state) {
     std::vector<double> samples;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        compositor.render(*busy.scene.root, midReveal, region);
+        compositor.render(*busy.scene.root(), midReveal, region);
         benchmark::DoNotOptimize(compositor.frame().data());
         samples.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

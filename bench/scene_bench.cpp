@@ -19,7 +19,7 @@ void SceneConstruction(benchmark::State& state) {
     const Screen& screen = screens[state.range(0)];
     for (auto _ : state) {
         OrvaneScene scene(screen.size, screen.scale, 1);
-        benchmark::DoNotOptimize(scene.rng.state);
+        benchmark::DoNotOptimize(scene.rng().state);
     }
 }
 BENCHMARK(SceneConstruction)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
@@ -32,7 +32,7 @@ void SceneTenMinutes(benchmark::State& state) {
         OrvaneScene scene(screen.size, screen.scale, 1);
         state.ResumeTiming();
         for (int k = 0; k < frames; ++k) scene.tick(100 + static_cast<double>(k) / 15);
-        benchmark::DoNotOptimize(scene.rng.state);
+        benchmark::DoNotOptimize(scene.rng().state);
     }
     state.counters["frames/s"] =
         benchmark::Counter(frames, benchmark::Counter::kIsIterationInvariantRate);

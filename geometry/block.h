@@ -9,7 +9,7 @@
 
 #include "foundation/coordinates.h"
 #include "foundation/layer.h"
-#include "geometry/spec.h"
+#include "geometry/block_spec.h"
 
 namespace orvane {
 

@@ -63,7 +63,6 @@ struct MotifSet {
     std::uint32_t bits = 0;
 
     constexpr MotifSet() = default;
-    constexpr explicit MotifSet(std::uint32_t b) : bits(b) {}
     constexpr MotifSet(std::initializer_list<Motif> motifs) {
         for (Motif m : motifs) bits |= 1u << motifIndex(m);
     }

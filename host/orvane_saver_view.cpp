@@ -69,10 +69,10 @@ void OrvaneSaverView::buildSceneIfNeeded() {
         // 4.-8. The old picture goes and the new one comes in the same commit.
         TransactionScope transaction;
         host_->bounds = {{0, 0}, bounds};
-        if (scene_) scene_->root->removeFromSuperlayer();
+        if (scene_) scene_->root()->removeFromSuperlayer();
         const std::uint64_t seed = platform_.randomSeed();
         next = std::make_unique<OrvaneScene>(bounds, scale, seed);
-        host_->addSublayer(next->root);
+        host_->addSublayer(next->root());
         seed_ = seed;
     }
     // 9. Dropping the old scene releases its layers, blocks and pending timers.

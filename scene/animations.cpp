@@ -1,12 +1,9 @@
-// Turn, reveal and replace: each schedules one animation at an absolute time and records in
-// busyUntil when it ends. Model values are set to the end state so nothing jumps afterwards.
-#include <algorithm>
+#include "scene/animations.h"
+
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "geometry/shape.h"
-#include "scene/orvane_scene.h"
 #include "scene/tempo.h"
 
 namespace orvane {
@@ -19,7 +16,7 @@ Point cornerPoint(std::int64_t k, double s) {
 }
 }  // namespace
 
-void OrvaneScene::turn(Block& block, std::int64_t by, double at) {
+void turn(Block& block, std::int64_t by, double at) {
     // 1. The count accumulates; it is never reduced modulo 4.
     const std::int64_t k0 = block.spec.turns;
     const std::int64_t k1 = k0 + by;
@@ -35,19 +32,9 @@ void OrvaneScene::turn(Block& block, std::int64_t by, double at) {
     block.art->addAnimation(animation, "turn");
     // 7.
     block.busyUntil = at + duration;
-
-    if (actionLog_) {
-        BlockAction action;
-        action.kind = BlockAction::Kind::turn;
-        action.col = block.spec.col;
-        action.row = block.spec.row;
-        action.by = by;
-        action.at = at;
-        actionLog_->push_back(action);
-    }
 }
 
-void OrvaneScene::reveal(Block& block, Reveal kind, double at) {
+void reveal(Block& block, Reveal kind, double at) {
     const double s = block.layer->bounds.size.width;
     auto mask = Layer::make("reveal mask");
     mask->backgroundColor = colorOf(Ink::black);
@@ -89,44 +76,10 @@ void OrvaneScene::reveal(Block& block, Reveal kind, double at) {
 
     // Held at a speck until `at`, then grown to the model scale of 1.
     BasicAnimation animation{
-        keyPath, 0.0001, 1, at, Tempo::reveal, Tempo::revealCurve, FillMode::backwards};
+        keyPath, Tempo::revealSpeck, 1, at, Tempo::reveal, Tempo::revealCurve, FillMode::backwards};
     mask->addAnimation(animation, "reveal");
     block.layer->mask = mask;
     block.busyUntil = at + Tempo::reveal;
-}
-
-void OrvaneScene::replace(const BlockRef& old, const Spec& spec, Reveal kind, double at) {
-    // `old` may be an element of `blocks` itself; keep our own reference before swapping.
-    const BlockRef previous = old;
-    // 1. Identity search; a block that has already left does nothing.
-    auto place = std::find(blocks.begin(), blocks.end(), previous);
-    if (!previous || place == blocks.end()) return;
-
-    // 2.-5. The new block goes on top of the old one and opens over it.
-    auto fresh = std::make_shared<Block>(spec, frameFor(spec), scale);
-    content->addSublayer(fresh->layer);
-    reveal(*fresh, kind, at);
-
-    // 6.-7. The list never holds both; the old one is never picked again.
-    *place = fresh;
-    previous->busyUntil = std::numeric_limits<double>::infinity();
-
-    // 8. Once the new block covers it whole, the old layer goes and the mask with it.
-    timers.push_back({fresh->busyUntil + 0.05, [previous, fresh] {
-                          previous->layer->removeFromSuperlayer();
-                          fresh->layer->mask = nullptr;
-                      }});
-
-    if (actionLog_) {
-        BlockAction action;
-        action.kind = BlockAction::Kind::replace;
-        action.col = previous->spec.col;
-        action.row = previous->spec.row;
-        action.spec = spec;
-        action.reveal = kind;
-        action.at = at;
-        actionLog_->push_back(action);
-    }
 }
 
 }  // namespace orvane

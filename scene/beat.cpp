@@ -1,12 +1,13 @@
-// The beat: one small event between compositions, chosen by style and one draw, acting on
-// free blocks only (busyUntil <= the beat's time). An event that acts on nothing is followed
-// by a scatter turn, so every beat shows something when it can.
+#include "scene/beat.h"
+
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "foundation/hypot.h"
-#include "scene/orvane_scene.h"
+#include "scene/choosers.h"
+#include "scene/line_events.h"
+#include "scene/symmetry.h"
+#include "scene/tuning.h"
 
 namespace orvane {
 
@@ -30,6 +31,8 @@ std::string_view beatEventName(BeatEvent event) {
     return "?";
 }
 
+using namespace tuning;
+
 namespace {
 
 bool isFree(const Block& block, double at) { return block.busyUntil <= at; }
@@ -41,85 +44,77 @@ std::vector<BlockRef> freeBlocks(const std::vector<BlockRef>& blocks, double at)
     return pool;
 }
 
-BeatEvent eventFor(OrvaneScene::StyleKind style, double r) {
-    if (style == OrvaneScene::StyleKind::mosaic) {
-        if (r < 0.34) return BeatEvent::lineTurn;
-        if (r < 0.62) return BeatEvent::scatterReplace;
-        if (r < 0.78) return BeatEvent::motifWave;
-        return BeatEvent::lineRecolor;
-    }
-    if (r < 0.36) return BeatEvent::lineTurn;
-    if (r < 0.66) return BeatEvent::ripple;
-    if (r < 0.9) return BeatEvent::turnScatter;
-    return BeatEvent::figureSwap;
+// The choosers of replacement blocks, over the composition's palette and vocabulary.
+Choosers choosersFor(const BeatInputs& in) {
+    return {in.rng, in.composition.palette, in.composition.vocabulary};
+}
+
+std::int64_t direction(SplitMix64& rng) {
+    return rng.unit() < event_odds::counterClockwise ? 1 : -1;
 }
 
 }  // namespace
 
-bool areNeighbours(const Spec& b, const Spec& o) {
-    const std::int64_t colOverlap =
-        std::min(b.col + b.span, o.col + o.span) - std::max(b.col, o.col);
-    const std::int64_t rowOverlap =
-        std::min(b.row + b.span, o.row + o.span) - std::max(b.row, o.row);
-    const bool stacked = colOverlap > 0 && (b.row + b.span == o.row || o.row + o.span == b.row);
-    const bool sideBySide = rowOverlap > 0 && (b.col + b.span == o.col || o.col + o.span == b.col);
-    return stacked || sideBySide;
+BeatEvent eventFor(StyleKind style, double r) {
+    using namespace event_odds;
+    if (style == StyleKind::mosaic) {
+        if (r < mosaicLineTurn) return BeatEvent::lineTurn;
+        if (r < mosaicScatterReplace) return BeatEvent::scatterReplace;
+        if (r < mosaicMotifWave) return BeatEvent::motifWave;
+        return BeatEvent::lineRecolor;
+    }
+    if (r < patternLineTurn) return BeatEvent::lineTurn;
+    if (r < patternRipple) return BeatEvent::ripple;
+    if (r < patternTurnScatter) return BeatEvent::turnScatter;
+    return BeatEvent::figureSwap;
 }
 
-std::vector<Ink> OrvaneScene::avoidList(const Block& block) const {
-    std::vector<Ink> avoid{block.spec.colors.ground};
-    for (const BlockRef& other : blocks)
-        if (other.get() != &block && areNeighbours(block.spec, other->spec))
-            avoid.push_back(other->spec.colors.ground);
-    return avoid;
-}
-
-BeatReport OrvaneScene::beat(double at) {
+BeatReport beat(const BeatInputs& in, double at) {
     BeatReport report;
     report.at = at;
-    actionLog_ = &report.actions;
+    BeatInputs logged = in;
+    logged.stage.log = &report.actions;
 
     // 1.-3. The event, then the fallback when it acted on nothing.
-    report.event = eventFor(style.kind, rng.unit());
-    if (!runEvent(report.event, at)) {
+    const StyleKind style = in.composition.style.kind;
+    report.event = eventFor(style, in.rng.unit());
+    if (!runEvent(report.event, logged, at)) {
         report.fallback = true;
-        turnScatter(at);
+        turnScatter(in.rng, logged.stage, at);
     }
-    actionLog_ = nullptr;
 
     // 4. Mosaic beats come slower than pattern beats.
-    if (style.kind == StyleKind::mosaic)
-        nextBeat = at + (2.4 + 1.4 * rng.unit());
+    using namespace beat_timing;
+    if (style == StyleKind::mosaic)
+        report.nextBeat = at + (mosaicShortest + mosaicSpread * in.rng.unit());
     else
-        nextBeat = at + (1.8 + 1.2 * rng.unit());
-
-    if (observer) observer->beatFired(*this, report);
+        report.nextBeat = at + (patternShortest + patternSpread * in.rng.unit());
     return report;
 }
 
-bool OrvaneScene::runEvent(BeatEvent event, double at) {
+bool runEvent(BeatEvent event, const BeatInputs& in, double at) {
     switch (event) {
         case BeatEvent::lineTurn:
-            return lineTurn(at);
+            return lineTurn(in, at);
         case BeatEvent::scatterReplace:
-            return scatterReplace(at);
+            return scatterReplace(in, at);
         case BeatEvent::motifWave:
-            return motifWave(at);
+            return motifWave(in, at);
         case BeatEvent::lineRecolor:
-            return lineRecolor(at);
+            return lineRecolor(in, at);
         case BeatEvent::ripple:
-            return ripple(at);
+            return ripple(in, at);
         case BeatEvent::turnScatter:
-            return turnScatter(at);
+            return turnScatter(in.rng, in.stage, at);
         case BeatEvent::figureSwap:
-            return figureSwap(at);
+            return figureSwap(in, at);
     }
     return false;
 }
 
-bool OrvaneScene::lineTurn(double at) {
-    const Line line = randomLine();
-    const std::int64_t d = rng.unit() < 0.5 ? 1 : -1;
+bool lineTurn(const BeatInputs& in, double at) {
+    const Line line = randomLine(in.rng, in.grid, in.stage.blocks);
+    const std::int64_t d = direction(in.rng);
     if (line.members.empty()) return false;
 
     // Skipped members still count for the delay, so the motion keeps its pace along the line.
@@ -128,44 +123,47 @@ bool OrvaneScene::lineTurn(double at) {
         Block& block = *line.members[j];
         if (!isFree(block, at) || quarterSymmetric.contains(block.spec.motif)) continue;
         std::int64_t n = d;
-        if (!halfSymmetric.contains(block.spec.motif) && rng.unit() < 0.15) n = 2 * d;
-        turn(block, n, at + static_cast<double>(j) * 0.09);
+        if (!halfSymmetric.contains(block.spec.motif) && in.rng.unit() < event_odds::halfTurnOnLine)
+            n = 2 * d;
+        in.stage.turn(block, n, at + static_cast<double>(j) * event_tempo::lineStep);
         turned = true;
     }
     return turned;
 }
 
-bool OrvaneScene::scatterReplace(double at) {
-    std::vector<BlockRef> pool = freeBlocks(blocks, at);
-    rng.shuffle(pool);
-    const std::int64_t k = rng.nextInt(3) + 1;
+bool scatterReplace(const BeatInputs& in, double at) {
+    std::vector<BlockRef> pool = freeBlocks(in.stage.blocks, at);
+    in.rng.shuffle(pool);
+    const std::int64_t k = in.rng.nextInt(event_reach::mostScatterReplaced) + 1;
     if (pool.empty()) return false;
 
+    Choosers choose = choosersFor(in);
     const std::size_t count = std::min(static_cast<std::size_t>(k), pool.size());
     for (std::size_t i = 0; i < count; ++i) {
         const BlockRef& b = pool[i];
-        // 1. Heroes keep hero motifs; a tile keeps its motif a quarter of the time.
+        // 1. Heroes keep hero motifs; a tile sometimes keeps its motif and takes new inks.
         Motif motif;
         if (b->spec.span >= 2)
-            motif = heroMotif();
+            motif = choose.heroMotif();
         else
-            motif = rng.unit() < 0.25 ? b->spec.motif : tileMotif();
+            motif = in.rng.unit() < event_odds::keepTileMotif ? b->spec.motif : choose.tileMotif();
         // 2. Neighbours as they are now, earlier replacements of this loop included.
-        const Colors colours = colors(avoidList(*b));
+        const Colors colours = choose.colors(in.stage.avoidList(*b));
         // 3.
-        const std::int64_t turns = rng.nextInt(4);
-        const std::int64_t corner = rng.nextInt(4);
+        const std::int64_t turns = in.rng.nextInt(4);
+        const std::int64_t corner = in.rng.nextInt(4);
         // 4.
         Spec spec{b->spec.col, b->spec.row, b->spec.span, motif, colours, turns};
-        replace(b, spec, Reveal::iris(corner), at + static_cast<double>(i) * 0.35);
+        in.stage.replace(b, spec, Reveal::iris(corner),
+                         at + static_cast<double>(i) * event_tempo::scatterReplaceStep);
     }
     return true;
 }
 
-bool OrvaneScene::motifWave(double at) {
+bool motifWave(const BeatInputs& in, double at) {
     // 1. Distinct motifs in order of first appearance, busy blocks included.
     std::vector<Motif> motifs;
-    for (const BlockRef& block : blocks) {
+    for (const BlockRef& block : in.stage.blocks) {
         const Motif m = block->spec.motif;
         if (quarterSymmetric.contains(m)) continue;
         if (std::find(motifs.begin(), motifs.end(), m) == motifs.end()) motifs.push_back(m);
@@ -173,77 +171,79 @@ bool OrvaneScene::motifWave(double at) {
     if (motifs.empty()) return false;
 
     // 2.-3. One motif, a random point of the grid and a direction.
-    const Motif chosen = motifs[rng.nextInt(static_cast<std::int64_t>(motifs.size()))];
-    const double px = rng.unit() * static_cast<double>(cols);
-    const double py = rng.unit() * static_cast<double>(rows);
-    const std::int64_t d = rng.unit() < 0.5 ? 1 : -1;
+    const Motif chosen = motifs[in.rng.nextInt(static_cast<std::int64_t>(motifs.size()))];
+    const double px = in.rng.unit() * static_cast<double>(in.grid.cols);
+    const double py = in.rng.unit() * static_cast<double>(in.grid.rows);
+    const std::int64_t d = direction(in.rng);
 
     // 4. Every free block of that motif turns, later the farther from the point.
     bool turned = false;
-    for (const BlockRef& block : blocks) {
+    for (const BlockRef& block : in.stage.blocks) {
         if (block->spec.motif != chosen || !isFree(*block, at)) continue;
         const Point centre = centreOf(block->spec);
         const double dist = exactHypot(centre.x - px, centre.y - py);
-        turn(*block, d, at + dist * 0.07);
+        in.stage.turn(*block, d, at + dist * event_tempo::motifWavePerCell);
         turned = true;
     }
     return turned;
 }
 
-bool OrvaneScene::lineRecolor(double at) {
-    const Line line = randomLine();
+bool lineRecolor(const BeatInputs& in, double at) {
+    const Line line = randomLine(in.rng, in.grid, in.stage.blocks);
     // The wipe runs the way the line is walked.
     const std::int64_t edge = line.horizontal ? (line.forward ? 0 : 2) : (line.forward ? 1 : 3);
     if (line.members.empty()) return false;
 
+    Choosers choose = choosersFor(in);
     bool replaced = false;
     for (std::size_t j = 0; j < line.members.size(); ++j) {
         const BlockRef& member = line.members[j];
         if (!isFree(*member, at)) continue;
         Spec spec = member->spec;
-        spec.colors = colors(avoidList(*member));
-        replace(member, spec, Reveal::wipe(edge), at + static_cast<double>(j) * 0.09);
+        spec.colors = choose.colors(in.stage.avoidList(*member));
+        in.stage.replace(member, spec, Reveal::wipe(edge),
+                         at + static_cast<double>(j) * event_tempo::lineStep);
         replaced = true;
     }
     return replaced;
 }
 
-bool OrvaneScene::ripple(double at) {
-    // 1.-2. A cell centre, a radius of 1.2 to 2.3 cells and a direction.
-    const double px = static_cast<double>(rng.nextInt(cols)) + 0.5;
-    const double py = static_cast<double>(rng.nextInt(rows)) + 0.5;
-    // One unit in the last place below the double nearest 1.1.
-    constexpr double spread = std::bit_cast<double>(std::uint64_t{0x3FF1999999999999});
-    const double radius = 1.2 + spread * rng.unit();
-    const std::int64_t d = rng.unit() < 0.5 ? 1 : -1;
-    if (blocks.empty()) return false;
+bool ripple(const BeatInputs& in, double at) {
+    // 1.-2. A cell centre, a radius and a direction.
+    const double px = static_cast<double>(in.rng.nextInt(in.grid.cols)) + 0.5;
+    const double py = static_cast<double>(in.rng.nextInt(in.grid.rows)) + 0.5;
+    const double radius =
+        event_reach::rippleShortestRadius + event_reach::rippleRadiusSpread * in.rng.unit();
+    const std::int64_t d = direction(in.rng);
+    if (in.stage.blocks.empty()) return false;
 
     // 3. Free asymmetric blocks within the radius turn outward from the centre.
     bool turned = false;
-    for (const BlockRef& block : blocks) {
+    for (const BlockRef& block : in.stage.blocks) {
         if (!isFree(*block, at) || quarterSymmetric.contains(block->spec.motif)) continue;
         const Point centre = centreOf(block->spec);
         const double dist = exactHypot(centre.x - px, centre.y - py);
         if (dist > radius) continue;
-        turn(*block, d, at + dist * 0.12);
+        in.stage.turn(*block, d, at + dist * event_tempo::ripplePerCell);
         turned = true;
     }
     return turned;
 }
 
-bool OrvaneScene::figureSwap(double at) {
-    std::vector<BlockRef> pool = freeBlocks(blocks, at);
-    rng.shuffle(pool);
-    const std::int64_t k = rng.nextInt(2) + 1;
+bool figureSwap(const BeatInputs& in, double at) {
+    std::vector<BlockRef> pool = freeBlocks(in.stage.blocks, at);
+    in.rng.shuffle(pool);
+    const std::int64_t k = in.rng.nextInt(event_reach::mostFiguresSwapped) + 1;
     if (pool.empty()) return false;
 
     const std::size_t count = std::min(static_cast<std::size_t>(k), pool.size());
     for (std::size_t i = 0; i < count; ++i) {
         const BlockRef& p = pool[i];
-        const std::int64_t corner = rng.nextInt(4);
+        const std::int64_t corner = in.rng.nextInt(4);
         Spec spec = p->spec;
         std::swap(spec.colors.a, spec.colors.b);
-        replace(p, spec, Reveal::iris(corner), at + static_cast<double>(i) * 0.4);
+        in.stage.replace(p, spec, Reveal::iris(corner),
+                         at + static_cast<double>(i) * event_tempo::figureSwapStep);
     }
     return true;
 }

@@ -4,8 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "scene/orvane_scene.h"
-
 namespace orvane {
 
 double motifWeight(Motif motif) {
@@ -34,31 +32,31 @@ double motifWeight(Motif motif) {
     return weights[motifIndex(motif)];
 }
 
-Motif OrvaneScene::tileMotif() {
-    // 1. About 18 % of tiles are plain, whatever the vocabulary.
-    if (rng.unit() < 0.18) return Motif::plain;
-    if (vocabulary.empty()) return Motif::plain;
+Motif Choosers::tileMotif() {
+    // 1. Some tiles are plain, whatever the vocabulary.
+    if (rng_.unit() < tuning::choosers::plainTile) return Motif::plain;
+    if (vocabulary_.empty()) return Motif::plain;
     // 2. The rest by weight, over the vocabulary's positions.
     std::array<double, motifCount> weights{};
-    for (std::size_t i = 0; i < vocabulary.size(); ++i) weights[i] = motifWeight(vocabulary[i]);
-    auto k = rng.weighted(std::span<const double>(weights.data(), vocabulary.size()));
-    return vocabulary[k.value_or(0)];
+    for (std::size_t i = 0; i < vocabulary_.size(); ++i) weights[i] = motifWeight(vocabulary_[i]);
+    auto k = rng_.weighted(std::span<const double>(weights.data(), vocabulary_.size()));
+    return vocabulary_[k.value_or(0)];
 }
 
-Motif OrvaneScene::heroMotif() {
+Motif Choosers::heroMotif() {
     std::array<Motif, motifCount> candidates{};
     std::size_t count = 0;
-    for (Motif m : vocabulary)
+    for (Motif m : vocabulary_)
         if (heroMotifs.contains(m)) candidates[count++] = m;
-    // A vocabulary motif 60 % of the time when there is one; otherwise the fallback list.
-    if (count > 0 && rng.unit() >= 0.4)
-        return candidates[rng.nextInt(static_cast<std::int64_t>(count))];
-    return heroFallback[rng.nextInt(static_cast<std::int64_t>(heroFallback.size()))];
+    // Mostly a vocabulary motif when there is one; otherwise the fallback list.
+    if (count > 0 && rng_.unit() >= tuning::choosers::heroFallback)
+        return candidates[rng_.nextInt(static_cast<std::int64_t>(count))];
+    return heroFallback[rng_.nextInt(static_cast<std::int64_t>(heroFallback.size()))];
 }
 
-Ink OrvaneScene::figure(std::span<const Ink> on, std::span<const Ink> excluding) {
+Ink Choosers::figure(std::span<const Ink> on, std::span<const Ink> excluding) {
     // 1.-2. Bar the excluded inks, the inks seen with the figure, and their clashing partners.
-    std::array<double, 5> weights = palette.figure;
+    std::array<double, 5> weights = palette_.figure;
     std::array<bool, 5> barred{};
     for (Ink ink : allInks) {
         bool bar = false;
@@ -68,7 +66,7 @@ Ink OrvaneScene::figure(std::span<const Ink> on, std::span<const Ink> excluding)
         if (bar) weights[rawValue(ink)] = 0;
     }
     // 3. By the palette's figure weights.
-    if (auto k = rng.weighted(weights)) return allInks[*k];
+    if (auto k = rng_.weighted(weights)) return allInks[*k];
     // 4. No weight left: any ink still allowed, evenly.
     std::array<Ink, 5> allowed{};
     std::size_t count = 0;
@@ -76,15 +74,15 @@ Ink OrvaneScene::figure(std::span<const Ink> on, std::span<const Ink> excluding)
         if (!barred[rawValue(ink)]) allowed[count++] = ink;
     if (count == 0) return Ink::black;
     if (count == 1) return allowed[0];
-    return allowed[rng.nextInt(static_cast<std::int64_t>(count))];
+    return allowed[rng_.nextInt(static_cast<std::int64_t>(count))];
 }
 
-Colors OrvaneScene::colors(std::span<const Ink> avoiding) {
+Colors Choosers::colors(std::span<const Ink> avoiding) {
     // 1.-2. An avoided ink is only made less likely, once per listing, never forbidden.
-    std::array<double, 5> weights = palette.ground;
+    std::array<double, 5> weights = palette_.ground;
     for (Ink ink : avoiding) weights[rawValue(ink)] *= groundDamping;
     // 3.-5. Ground, then two figure inks, each unlike the inks already chosen.
-    const Ink g = allInks[rng.weighted(weights).value_or(0)];
+    const Ink g = allInks[rng_.weighted(weights).value_or(0)];
     const std::array<Ink, 1> onGround{g};
     const Ink a = figure(onGround, {});
     const std::array<Ink, 2> onBoth{g, a};

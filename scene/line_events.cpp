@@ -1,16 +1,21 @@
-// Lines and scatters: the two ways a beat picks blocks besides points and motifs.
+#include "scene/line_events.h"
+
 #include <algorithm>
 
-#include "scene/orvane_scene.h"
+#include "scene/symmetry.h"
+#include "scene/tuning.h"
 
 namespace orvane {
 
-OrvaneScene::Line OrvaneScene::randomLine() {
+using namespace tuning::event_odds;
+
+Line randomLine(SplitMix64& rng, const Grid& grid, std::span<const BlockRef> blocks) {
     Line line;
     // 1.-2. A whole row (rows half off screen would show a broken line) or any column.
-    line.horizontal = rng.unit() < 0.55;
-    const std::int64_t index =
-        line.horizontal ? wholeRows.lower + rng.nextInt(wholeRows.count()) : rng.nextInt(cols);
+    line.horizontal = rng.unit() < rowNotColumn;
+    const std::int64_t index = line.horizontal
+                                   ? grid.wholeRows.lower + rng.nextInt(grid.wholeRows.count())
+                                   : rng.nextInt(grid.cols);
 
     // 3. Every block crossing the line, busy or symmetric ones too; callers filter.
     for (const BlockRef& block : blocks) {
@@ -24,23 +29,23 @@ OrvaneScene::Line OrvaneScene::randomLine() {
                   return horizontal ? l->spec.col < r->spec.col : l->spec.row < r->spec.row;
               });
     // 5. Direction, drawn even for an empty line.
-    line.forward = rng.unit() < 0.5;
+    line.forward = rng.unit() < forward;
     if (!line.forward) std::reverse(line.members.begin(), line.members.end());
     return line;
 }
 
-bool OrvaneScene::turnScatter(double now) {
+bool turnScatter(SplitMix64& rng, const BlockStage& stage, double now) {
     // 1. One direction for the whole scatter, drawn even with no blocks.
-    const std::int64_t d = rng.unit() < 0.5 ? 1 : -1;
-    if (blocks.empty()) return false;
+    const std::int64_t d = rng.unit() < counterClockwise ? 1 : -1;
+    if (stage.blocks.empty()) return false;
 
-    // 2. Each idle, asymmetric block turns with chance 0.18, at a start spread over 1.2 s.
+    // 2. Each idle, asymmetric block turns by chance, its start spread over a moment.
     bool turned = false;
-    for (const BlockRef& block : blocks) {
+    for (const BlockRef& block : stage.blocks) {
         if (block->busyUntil > now) continue;
         if (quarterSymmetric.contains(block->spec.motif)) continue;
-        if (rng.unit() >= 0.18) continue;
-        turn(*block, d, now + rng.unit() * 1.2);
+        if (rng.unit() >= scatterTurn) continue;
+        stage.turn(*block, d, now + rng.unit() * tuning::event_tempo::scatterSpread);
         turned = true;
     }
     return turned;

@@ -1,11 +1,8 @@
-// The mosaic: a few large heroes inside the whole cells, never touching one another, and a
-// tile in every other cell. Specs come heroes first, then tiles in row-major order from the
-// lower left; colours are drawn last, each ground steered away from the grounds of the
-// neighbours coloured before it.
-#include <algorithm>
-#include <vector>
+#include "scene/mosaic_layout.h"
 
-#include "scene/orvane_scene.h"
+#include <algorithm>
+
+#include "scene/tuning.h"
 
 namespace orvane {
 
@@ -51,22 +48,24 @@ bool isRingCell(std::int64_t cc, std::int64_t rr, std::int64_t c, std::int64_t r
 
 }  // namespace
 
-std::vector<Spec> OrvaneScene::mosaicLayout() {
+std::vector<Spec> mosaicLayout(SplitMix64& rng, Choosers& choose, const Grid& grid) {
+    using namespace tuning::mosaic_layout;
+    const std::int64_t cols = grid.cols, rows = grid.rows;
     std::vector<Spec> specs;
     CellMap map(cols, rows);
-    const std::int64_t wc = wholeCols.count(), wr = wholeRows.count();
+    const std::int64_t wc = grid.wholeCols.count(), wr = grid.wholeRows.count();
 
-    // Phase 1: heroes. At least one is tried, at most one per twelve whole cells.
+    // Phase 1: heroes. At least one is tried, at most one per so many whole cells.
     const std::int64_t area = wc * wr;
-    const std::int64_t n = area >= 12 ? area / 12 : 1;
+    const std::int64_t n = area >= wholeCellsPerHero ? area / wholeCellsPerHero : 1;
     const std::int64_t tries = 1 + rng.nextInt(n);
     for (std::int64_t hero = 0; hero < tries; ++hero) {
-        for (int attempt = 0; attempt < 24; ++attempt) {
+        for (int attempt = 0; attempt < attemptsPerHero; ++attempt) {
             std::int64_t s = 2;
-            if (wr >= 5 && wc >= 5) s = rng.unit() < 0.18 ? 3 : 2;
+            if (wr >= bigHeroRoom && wc >= bigHeroRoom) s = rng.unit() < bigHero ? 3 : 2;
             if (wc < s || wr < s) break;
-            const std::int64_t c = wholeCols.lower + rng.nextInt(wc - s + 1);
-            const std::int64_t r = wholeRows.lower + rng.nextInt(wr - s + 1);
+            const std::int64_t c = grid.wholeCols.lower + rng.nextInt(wc - s + 1);
+            const std::int64_t r = grid.wholeRows.lower + rng.nextInt(wr - s + 1);
 
             // A free box keeps a free cell between any two heroes, even at a corner.
             const Box box = boxOf(c, r, s, cols, rows);
@@ -80,7 +79,7 @@ std::vector<Spec> OrvaneScene::mosaicLayout() {
             spec.col = c;
             spec.row = r;
             spec.span = s;
-            spec.motif = heroMotif();
+            spec.motif = choose.heroMotif();
             spec.turns = rng.nextInt(4);
             map.mark(spec, static_cast<std::int64_t>(specs.size()));
             specs.push_back(spec);
@@ -96,7 +95,7 @@ std::vector<Spec> OrvaneScene::mosaicLayout() {
             spec.col = c;
             spec.row = r;
             spec.span = 1;
-            spec.motif = tileMotif();
+            spec.motif = choose.tileMotif();
             spec.turns = rng.nextInt(4);
             map.mark(spec, static_cast<std::int64_t>(specs.size()));
             specs.push_back(spec);
@@ -117,7 +116,7 @@ std::vector<Spec> OrvaneScene::mosaicLayout() {
                     avoid.push_back(specs[static_cast<std::size_t>(j)].colors.ground);
             }
         }
-        specs[i].colors = colors(avoid);
+        specs[i].colors = choose.colors(avoid);
     }
     return specs;
 }

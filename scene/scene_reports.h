@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/spec.h"
+#include "geometry/block_spec.h"
 #include "scene/reveal.h"
 #include "scene/wave.h"
 
@@ -23,6 +23,8 @@ struct CompositionReport {
     Wave wave;
     std::vector<BlockReveal> reveals;
     double handoverAt = 0;  // when the previous composition's layers go
+    double nextBeat = 0;    // the first beat of the new composition
+    double nextWave = 0;    // the composition after it
 };
 
 enum class BeatEvent : std::uint8_t {
@@ -53,6 +55,7 @@ struct BeatReport {
     BeatEvent event = BeatEvent::lineTurn;  // the event the draw chose
     bool fallback = false;                  // it acted on no block; a scatter turn ran instead
     std::vector<BlockAction> actions;       // in order, the fallback's last
+    double nextBeat = 0;                    // when the beat after this one is due
 };
 
 }  // namespace orvane

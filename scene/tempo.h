@@ -18,6 +18,12 @@ struct Tempo {
     // One unit in the last place above the double nearest 1.755: busy times depend on it.
     static constexpr double halfTurn = std::bit_cast<double>(std::uint64_t{0x3FFC147AE147AE15});
     static constexpr double reveal = 1.15;
+    // A mask waits at this scale, a speck or a hairline, rather than 0, which would make its
+    // transform singular.
+    static constexpr double revealSpeck = 0.0001;
+    // A replaced block's layer goes this long after the new block's reveal has ended, when it
+    // lies unseen beneath it.
+    static constexpr double cleanUpAfterReveal = 0.05;
 };
 
 }  // namespace orvane

@@ -1,50 +1,50 @@
-// The frame entry. Compositions and beats are scheduled a lead of 0.05 s ahead of the frame
-// time so their animations begin in the future; timers are compared with the frame time.
-#include <algorithm>
-
+// The frame entry. Compositions and beats are scheduled a lead ahead of the frame time so
+// their animations begin in the future; timers are compared with the frame time itself.
 #include "foundation/transaction.h"
+#include "scene/beat.h"
+#include "scene/composition.h"
 #include "scene/orvane_scene.h"
+#include "scene/tuning.h"
 
 namespace orvane {
-
-namespace {
-constexpr double lead = 0.05;
-constexpr double openingDelay = 0.6;
-}  // namespace
 
 void OrvaneScene::tick(double now) {
     // 1. Every change of this tick appears together, and nothing animates of itself.
     TransactionScope transaction;
     // 2.
-    const double u = now + lead;
+    const double u = now + tuning::frame::lead;
 
     // 3. The first tick only starts the opening composition.
-    if (!started) {
-        started = true;
-        recompose(u + openingDelay);
+    if (!started_) {
+        started_ = true;
+        startComposition(u + tuning::frame::openingDelay);
         return;
     }
 
-    // 4. Due timers in queue order. The due list is fixed before any runs, so an entry an
-    // action appends waits for the next tick even if its time has passed. A quiet tick only
-    // scans.
-    const auto isDue = [now](const TimerEntry& entry) { return entry.at <= now; };
-    if (std::any_of(timers.begin(), timers.end(), isDue)) {
-        std::vector<TimerEntry> due;
-        std::vector<TimerEntry> waiting;
-        for (TimerEntry& entry : timers) (isDue(entry) ? due : waiting).push_back(std::move(entry));
-        timers = std::move(waiting);
-        for (TimerEntry& entry : due) entry.run();
-        if (observer) observer->timersRan(*this, now, due.size());
-    }
+    // 4. Due timers in queue order.
+    const std::size_t ran = timers_.runDue(now);
+    if (ran > 0 && observer_) observer_->timersRan(*this, now, ran);
 
     // 5.-6. At most one composition or beat per tick, however late; a composition wins and
     // sets a new beat time itself.
-    if (nextWave <= u) {
-        recompose(u);
-    } else if (nextBeat <= u) {
-        beat(u);
+    if (nextWave_ <= u) {
+        startComposition(u);
+    } else if (nextBeat_ <= u) {
+        fireBeat(u);
     }
+}
+
+void OrvaneScene::startComposition(double at) {
+    const CompositionReport report = recompose(rng_, composition_, stage(), at);
+    nextBeat_ = report.nextBeat;
+    nextWave_ = report.nextWave;
+    if (observer_) observer_->composed(*this, report);
+}
+
+void OrvaneScene::fireBeat(double at) {
+    const BeatReport report = beat({rng_, composition_, grid_, stage()}, at);
+    nextBeat_ = report.nextBeat;
+    if (observer_) observer_->beatFired(*this, report);
 }
 
 }  // namespace orvane

@@ -29,10 +29,10 @@ void renderShow(const RenderPlan& plan, FrameSink& sink, const RenderProgress& p
         const double frameTime = output.tickTime(j);
         // Every tick due by the frame's time, in order.
         nextTick = ticks.runTicksDueBy(nextTick, frameTime, [&](double time) { scene.tick(time); });
-        presenter.update(*scene.root, plan.size, plan.scale, frameTime);
+        presenter.update(*scene.root(), plan.size, plan.scale, frameTime);
         sink.write(*presenter.frame());
         // Ended animations show their model values; dropping them keeps the walk short.
-        scene.root->removeFinishedAnimations(frameTime);
+        scene.root()->removeFinishedAnimations(frameTime);
         if (progress) progress(j + 1, frames);
     }
     sink.finish();

@@ -24,14 +24,14 @@ TEST(Presenter, MatchesAFullRedrawThroughARunningScene) {
         for (int j = 0; j < 10 * 20; ++j) {
             const double t = 1000 + j / 20.0;
             while (1000 + tick / 15.0 <= t) scene.tick(1000 + tick++ / 15.0);
-            const auto& redrawn = presenter.update(*scene.root, size, scale, t);
+            const auto& redrawn = presenter.update(*scene.root(), size, scale, t);
             const PixelSize pixels = pixelSizeFor(size, scale);
             if (!redrawn.empty() && redrawn[0] != PixelRect{0, 0, pixels.width, pixels.height})
                 ++partialFrames;
-            scene.root->removeFinishedAnimations(t);
+            scene.root()->removeFinishedAnimations(t);
 
             Compositor full(pixels.width, pixels.height, scale);
-            full.render(*scene.root, t);
+            full.render(*scene.root(), t);
             ASSERT_EQ(testing::pictureDifference(*presenter.frame(), full.frame()), "")
                 << "scale " << scale << ", frame " << j << " at t = " << t;
         }

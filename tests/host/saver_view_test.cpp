@@ -31,12 +31,12 @@ TEST(SaverView, BuildsNothingUntilBoundsReachOnePoint) {
 
     view.setFrameSize({800, 600});
     ASSERT_NE(view.scene(), nullptr);
-    EXPECT_EQ(view.scene()->size, (Size{800, 600}));
+    EXPECT_EQ(view.scene()->size(), (Size{800, 600}));
     EXPECT_EQ(view.scenesBuilt(), 1u);
     // The host layer is paper, and the scene's root its only sublayer.
     EXPECT_EQ(view.hostLayer()->backgroundColor, colorOf(Ink::paper));
     ASSERT_EQ(view.hostLayer()->sublayers().size(), 1u);
-    EXPECT_EQ(view.hostLayer()->sublayers()[0], view.scene()->root);
+    EXPECT_EQ(view.hostLayer()->sublayers()[0], view.scene()->root());
 }
 
 TEST(SaverView, ShrinkingBelowOnePointKeepsTheScene) {
@@ -68,15 +68,15 @@ TEST(SaverView, RebuildsOnlyWhenSizeOrScaleChange) {
     EXPECT_EQ(Transaction::commitCount(), commits + 1);
     EXPECT_EQ(view.scenesBuilt(), 2u);
     EXPECT_NE(*view.seed(), firstSeed);
-    EXPECT_EQ(view.scene()->size, (Size{800, 601}));
+    EXPECT_EQ(view.scene()->size(), (Size{800, 601}));
     ASSERT_EQ(view.hostLayer()->sublayers().size(), 1u);
-    EXPECT_EQ(view.hostLayer()->sublayers()[0], view.scene()->root);
+    EXPECT_EQ(view.hostLayer()->sublayers()[0], view.scene()->root());
 
     // The window moves to a screen with another backing scale.
     platform.window = 2;
     view.viewDidChangeBackingProperties();
     EXPECT_EQ(view.scenesBuilt(), 3u);
-    EXPECT_EQ(view.scene()->scale, 2);
+    EXPECT_EQ(view.scene()->scale(), 2);
     EXPECT_EQ(view.hostLayer()->sublayers().size(), 1u);
 }
 
@@ -110,7 +110,7 @@ TEST(SaverView, ScaleFallsBackFromWindowToMainScreenToTwo) {
         OrvaneSaverView view(platform);
         view.setFrameSize({400, 300});
         ASSERT_NE(view.scene(), nullptr);
-        EXPECT_EQ(view.scene()->scale, c.expected);
+        EXPECT_EQ(view.scene()->scale(), c.expected);
     }
 }
 
@@ -118,12 +118,12 @@ TEST(SaverView, AnimateOneFrameTicksWithTheHostsTime) {
     FakePlatform platform;
     OrvaneSaverView view(platform);
     view.setFrameSize({400, 300});
-    EXPECT_FALSE(view.scene()->started);
+    EXPECT_FALSE(view.scene()->started());
     view.animateOneFrame(100);
-    EXPECT_TRUE(view.scene()->started);
+    EXPECT_TRUE(view.scene()->started());
     // The opening composition is scheduled from the tick's own time, not from zero.
-    EXPECT_GT(view.scene()->nextWave, 100.65);
-    EXPECT_LT(view.scene()->nextWave, 200);
+    EXPECT_GT(view.scene()->nextWave(), 100.65);
+    EXPECT_LT(view.scene()->nextWave(), 200);
 }
 
 TEST(SaverView, StopNotificationEndsTheProcessOnlyOutsidePreview) {

@@ -58,7 +58,7 @@ TEST(ShowDriver, ScreenMatchesTheTreeWheneverNothingMoves) {
     EXPECT_LE(steps, 12 * (15 + 60) + 2);
     EXPECT_GE(steps, 12 * 15);
     EXPECT_EQ(driver.viewFrames(), 12u * 15);
-    EXPECT_GT(view.scene()->nextWave, 500);  // the view's frames reached the scene
+    EXPECT_GT(view.scene()->nextWave(), 500);  // the view's frames reached the scene
 }
 
 TEST(ShowDriver, ViewFramesKeepTheirPhaseAndSkipWhatAStallMissed) {
@@ -140,7 +140,7 @@ TEST(ShowDriver, RunFollowsTheHostUntilTheStop) {
     EXPECT_LE(host.longestWait, OrvaneSaverView::animationTimeInterval);
     // 4 s of view frames at 15 a second, and the resize shown whole at its new size.
     EXPECT_NEAR(double(driver.viewFrames()), 4 * 15, 1);
-    EXPECT_EQ(view.scene()->size, (Size{300, 200}));
+    EXPECT_EQ(view.scene()->size(), (Size{300, 200}));
     const auto& whole = host.wholeFramesPresented;
     EXPECT_NE(std::find(whole.begin(), whole.end(), std::pair(300, 200)), whole.end());
 }

@@ -21,6 +21,9 @@ bool isDark(Rgba8 p) { return p.r < 128; }
 
 TEST(RevealOnScreen, OpensFromItsCornerOrEdge) {
     const Case cases[] = {
+        {"iris 0 (lower left)", Reveal::iris(0), {3, 3}, {37, 37}},
+        {"iris 1 (lower right)", Reveal::iris(1), {37, 3}, {3, 37}},
+        {"iris 3 (upper left)", Reveal::iris(3), {3, 37}, {37, 3}},
         {"iris 6 (upper right)", Reveal::iris(6), {37, 37}, {3, 3}},
         {"wipe 0 (left)", Reveal::wipe(0), {3, 20}, {37, 20}},
         {"wipe 1 (bottom)", Reveal::wipe(1), {20, 3}, {20, 37}},
@@ -29,11 +32,11 @@ TEST(RevealOnScreen, OpensFromItsCornerOrEdge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OrvaneScene scene({200, 200}, 1, 1);  // 5 x 5 cells of 40 points
-        ASSERT_EQ(scene.cell, 40);
+        fixture::Rig scene({200, 200}, 1, 1);  // 5 x 5 cells of 40 points
+        ASSERT_EQ(scene.grid.cell, 40);
         fixture::placeBlocks(scene, {fixture::tile(1, 1, Motif::plain, {Ink::black})});
         Block& block = *scene.blocks[0];
-        scene.reveal(block, c.reveal, 10);
+        reveal(block, c.reveal, 10);
 
         Compositor compositor(200, 200, 1);
         const auto probe = [&](Point local) {

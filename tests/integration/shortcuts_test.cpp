@@ -22,16 +22,17 @@ struct BusyScene {
     BusyScene(Size size, double scale) : scene(size, scale, 7) {
         const auto& motifs = allMotifs();
         int n = 0;
-        for (std::int64_t row = 0; row < scene.rows; ++row) {
-            for (std::int64_t col = 0; col < scene.cols; ++col, ++n) {
+        for (std::int64_t row = 0; row < scene.grid().rows; ++row) {
+            for (std::int64_t col = 0; col < scene.grid().cols; ++col, ++n) {
                 Spec spec{col,
                           row,
                           1,
                           motifs[n % motifCount],
                           {allInks[n % 5], allInks[(n + 1) % 5], allInks[(n + 3) % 5]},
                           n % 4};
-                auto block = std::make_shared<Block>(spec, scene.frameFor(spec), scene.scale);
-                scene.content->addSublayer(block->layer);
+                auto block =
+                    std::make_shared<Block>(spec, scene.grid().frameFor(spec), scene.scale());
+                scene.root()->sublayers().front()->addSublayer(block->layer);  // content
                 blocks.push_back(block);
             }
         }
@@ -75,13 +76,13 @@ TEST(CompositorShortcuts, ChangeNoPixelOfARealScene) {
         BusyScene busy(size, scale);
         for (double t : {-1.0, 0.6, 5.0}) {
             SCOPED_TRACE(::testing::Message() << "scale " << scale << " t " << t);
-            auto fast = render(*busy.scene.root, size, scale, t, true);
-            auto literal = render(*busy.scene.root, size, scale, t, false);
+            auto fast = render(*busy.scene.root(), size, scale, t, true);
+            auto literal = render(*busy.scene.root(), size, scale, t, false);
             ASSERT_EQ(fast.size(), literal.size());
             EXPECT_TRUE(fast == literal);
             PixelRect region{37, 21, 150, 90};
-            EXPECT_TRUE(render(*busy.scene.root, size, scale, t, true, region) ==
-                        render(*busy.scene.root, size, scale, t, false, region));
+            EXPECT_TRUE(render(*busy.scene.root(), size, scale, t, true, region) ==
+                        render(*busy.scene.root(), size, scale, t, false, region));
         }
     }
 }

@@ -1,7 +1,6 @@
 // Turn, reveal and replace: durations, busy times, keys, mask geometry and clean-up.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -16,9 +15,8 @@ using fixture::placeBlocks;
 using fixture::tile;
 
 TEST(Turn, DurationAngleAndBusyTime) {
-    const double halfTurn = std::bit_cast<double>(std::uint64_t{0x3FFC147AE147AE15});
-    ASSERT_NE(halfTurn, 1.755);
-    ASSERT_EQ(std::nextafter(1.755, 2.0), halfTurn);
+    // A half turn lasts one unit in the last place more than the double nearest 1.755.
+    const double halfTurn = std::nextafter(1.755, 2.0);
     struct Case {
         std::int64_t by;
         double duration;
@@ -30,7 +28,7 @@ TEST(Turn, DurationAngleAndBusyTime) {
         auto scene = fixture::tinyScene(2, 2);
         placeBlocks(*scene, {tile(0, 0, Motif::quarter, {}, 1)});
         Block& block = *scene->blocks[0];
-        scene->turn(block, c.by, 10);
+        turn(block, c.by, 10);
 
         EXPECT_EQ(block.spec.turns, 1 + c.by);
         EXPECT_EQ(block.busyUntil, 10 + c.duration);
@@ -53,13 +51,13 @@ TEST(Turn, CountsAccumulateAndALaterTurnTakesOver) {
     auto scene = fixture::tinyScene(2, 2);
     placeBlocks(*scene, {tile(0, 0, Motif::quarter)});
     Block& block = *scene->blocks[0];
-    for (int i = 0; i < 4; ++i) scene->turn(block, 1, 10 + 2 * i);
+    for (int i = 0; i < 4; ++i) turn(block, 1, 10 + 2 * i);
     EXPECT_EQ(block.spec.turns, 4);
     EXPECT_EQ(block.art->rotationZ, 2 * std::numbers::pi);
 
     // A second turn scheduled before the first begins replaces it and starts from its end.
-    scene->turn(block, 1, 30);
-    scene->turn(block, 1, 30.5);
+    turn(block, 1, 30);
+    turn(block, 1, 30.5);
     ASSERT_EQ(block.art->animations().size(), 1u);
     EXPECT_EQ(block.art->animation("turn")->beginTime, 30.5);
     EXPECT_EQ(block.art->presentationRotation(30.2), turnAngle(5));
@@ -92,7 +90,7 @@ TEST(Reveal, MaskGeometryByKind) {
         auto scene = fixture::screenScene();
         placeBlocks(*scene, {tile(1, 1, Motif::circle)});
         Block& block = *scene->blocks[0];
-        scene->reveal(block, c.reveal, 20);
+        reveal(block, c.reveal, 20);
 
         const LayerRef& mask = block.layer->mask;
         ASSERT_NE(mask, nullptr);
@@ -122,9 +120,9 @@ TEST(Reveal, ASecondRevealReplacesTheMask) {
     auto scene = fixture::tinyScene(2, 2);
     placeBlocks(*scene, {tile(0, 0, Motif::circle)});
     Block& block = *scene->blocks[0];
-    scene->reveal(block, Reveal::iris(0), 5);
+    reveal(block, Reveal::iris(0), 5);
     LayerRef first = block.layer->mask;
-    scene->reveal(block, Reveal::wipe(2), 3);
+    reveal(block, Reveal::wipe(2), 3);
     EXPECT_NE(block.layer->mask, first);
     EXPECT_EQ(block.busyUntil, 3 + 1.15);  // a later call may lower it
 }
@@ -137,13 +135,13 @@ TEST(Replace, TakesThePlaceAndCleansUpAfterTheReveal) {
     const Spec spec = tile(1, 0, Motif::triangle, {Ink::blue, Ink::paper, Ink::red}, 7);
 
     // Passing the list's own element must work, though the list changes under it.
-    scene->replace(scene->blocks[1], spec, Reveal::wipe(1), 50);
+    EXPECT_TRUE(scene->replace(scene->blocks[1], spec, Reveal::wipe(1), 50));
 
     ASSERT_EQ(scene->blocks.size(), 3u);
     const BlockRef fresh = scene->blocks[1];
     EXPECT_NE(fresh, old);
     EXPECT_EQ(fresh->spec, spec);
-    EXPECT_EQ(fresh->layer->frame(), scene->frameFor(spec));
+    EXPECT_EQ(fresh->layer->frame(), scene->grid.frameFor(spec));
     EXPECT_EQ(fresh->busyUntil, 50 + 1.15);
     EXPECT_EQ(old->busyUntil, std::numeric_limits<double>::infinity());
     // Both on screen, the new one on top.
@@ -151,19 +149,20 @@ TEST(Replace, TakesThePlaceAndCleansUpAfterTheReveal) {
     EXPECT_EQ(old->layer->superlayer(), scene->content.get());
 
     ASSERT_EQ(scene->timers.size(), 1u);
-    EXPECT_EQ(scene->timers[0].at, (50 + 1.15) + 0.05);
-    EXPECT_NEAR(scene->timers[0].at - 50, 1.2, 1e-12);
-    scene->timers[0].run();
+    const double cleanUp = scene->timers.entries()[0].at;
+    EXPECT_EQ(cleanUp, (50 + 1.15) + 0.05);
+    EXPECT_NEAR(cleanUp - 50, 1.2, 1e-12);
+    EXPECT_EQ(scene->timers.runDue(std::nextafter(cleanUp, 0.0)), 0u);
+    EXPECT_EQ(scene->timers.runDue(cleanUp), 1u);
     EXPECT_EQ(old->layer->superlayer(), nullptr);
     EXPECT_EQ(fresh->layer->mask, nullptr);
 
     // A block that has left the list: nothing built, changed or scheduled.
-    scene->timers.clear();
     const auto before = scene->blocks;
     const std::size_t layers = scene->content->sublayers().size();
-    scene->replace(old, spec, Reveal::iris(0), 60);
+    EXPECT_FALSE(scene->replace(old, spec, Reveal::iris(0), 60));
     EXPECT_EQ(scene->blocks, before);
-    EXPECT_TRUE(scene->timers.empty());
+    EXPECT_EQ(scene->timers.size(), 0u);
     EXPECT_EQ(scene->content->sublayers().size(), layers);
 }
 

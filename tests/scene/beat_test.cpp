@@ -24,11 +24,11 @@ const std::vector<Motif> mixedMotifs{Motif::quarter, Motif::circle, Motif::band,
                                      Motif::half,    Motif::plain,  Motif::triangleDot,
                                      Motif::lens,    Motif::petals, Motif::arc};
 
-void fillMixed(OrvaneScene& scene) {
+void fillMixed(fixture::Rig& scene) {
     std::vector<Spec> specs;
     std::size_t i = 0;
-    for (std::int64_t r = 0; r < scene.rows; ++r)
-        for (std::int64_t c = 0; c < scene.cols; ++c)
+    for (std::int64_t r = 0; r < scene.grid.rows; ++r)
+        for (std::int64_t c = 0; c < scene.grid.cols; ++c)
             specs.push_back(tile(c, r, mixedMotifs[i++ % mixedMotifs.size()],
                                  {Ink::paper, Ink::red, Ink::blue}));
     placeBlocks(scene, specs);
@@ -42,8 +42,7 @@ TEST(Beat, EventsTouchOnlyFreeBlocksAndNextBeatFollowsTheStyle) {
     std::map<BeatEvent, int> seen;
     for (int trial = 0; trial < 600; ++trial) {
         const bool mosaic = trial % 2 == 0;
-        scene->style =
-            mosaic ? OrvaneScene::Style::mosaic() : OrvaneScene::Style::pattern(Motif::quarter);
+        scene->style = mosaic ? Style::mosaic() : Style::pattern(Motif::quarter);
         fillMixed(*scene);
         const double u = 10;
         std::map<std::pair<std::int64_t, std::int64_t>, BlockRef> before;
@@ -59,11 +58,11 @@ TEST(Beat, EventsTouchOnlyFreeBlocksAndNextBeatFollowsTheStyle) {
         const BeatReport report = scene->beat(u);
         ++seen[report.event];
         if (mosaic) {
-            ASSERT_GE(scene->nextBeat, u + 2.4);
-            ASSERT_LT(scene->nextBeat, u + 3.8);
+            ASSERT_GE(report.nextBeat, u + 2.4);
+            ASSERT_LT(report.nextBeat, u + 3.8);
         } else {
-            ASSERT_GE(scene->nextBeat, u + 1.8);
-            ASSERT_LT(scene->nextBeat, u + 3.0);
+            ASSERT_GE(report.nextBeat, u + 1.8);
+            ASSERT_LT(report.nextBeat, u + 3.0);
         }
         const std::set<BeatEvent> allowed =
             mosaic ? std::set<BeatEvent>{BeatEvent::lineTurn, BeatEvent::scatterReplace,
@@ -99,8 +98,7 @@ TEST(Beat, FallbackRunsOneScatterTurnThenSchedules) {
         auto scene = fixture::screenScene(seed);
         auto twin = fixture::screenScene(seed);
         for (auto* s : {scene.get(), twin.get()}) {
-            s->style =
-                seed % 2 ? OrvaneScene::Style::mosaic() : OrvaneScene::Style::pattern(Motif::half);
+            s->style = seed % 2 ? Style::mosaic() : Style::pattern(Motif::half);
             fillMixed(*s);
             for (const BlockRef& block : s->blocks) block->busyUntil = busy;
         }
@@ -113,7 +111,7 @@ TEST(Beat, FallbackRunsOneScatterTurnThenSchedules) {
         EXPECT_FALSE(twin->turnScatter(20));
         const double scaleOfWait = seed % 2 ? 1.4 : 1.2;
         const double least = seed % 2 ? 2.4 : 1.8;
-        EXPECT_EQ(scene->nextBeat, 20 + (least + scaleOfWait * twin->rng.unit()));
+        EXPECT_EQ(report.nextBeat, 20 + (least + scaleOfWait * twin->rng.unit()));
         EXPECT_EQ(scene->rng, twin->rng);
     }
 }
@@ -125,8 +123,8 @@ TEST(Beat, FallbackActionsComeLastAndTurnOneWay) {
     for (std::uint64_t seed = 1; seed <= 400 && checked < 5; ++seed) {
         auto scene = fixture::screenScene(seed);
         std::vector<Spec> specs;
-        for (std::int64_t r = 0; r < scene->rows; ++r)
-            for (std::int64_t c = 0; c < scene->cols; ++c)
+        for (std::int64_t r = 0; r < scene->grid.rows; ++r)
+            for (std::int64_t c = 0; c < scene->grid.cols; ++c)
                 specs.push_back(tile(c, r, (c + r) % 2 ? Motif::half : Motif::arc));
         placeBlocks(*scene, specs);
         for (const BlockRef& block : scene->blocks)
@@ -150,21 +148,22 @@ TEST(BeatEvents, DrawsTakenWhenNothingActs) {
         const char* name;
         std::int64_t cols, rows;
         bool withBlocks;
-        std::function<bool(OrvaneScene&)> event;
+        std::function<bool(fixture::Rig&)> event;
         int steps;
     };
     const Case cases[] = {
-        {"turnScatter, no blocks", 3, 3, false, [](OrvaneScene& s) { return s.turnScatter(5); }, 1},
-        {"turnScatter, all busy", 3, 3, true, [](OrvaneScene& s) { return s.turnScatter(5); }, 1},
-        {"scatterReplace, no free block", 3, 3, true,
-         [](OrvaneScene& s) { return s.scatterReplace(5); }, 1},
-        {"figureSwap, no free block", 3, 3, true, [](OrvaneScene& s) { return s.figureSwap(5); },
+        {"turnScatter, no blocks", 3, 3, false, [](fixture::Rig& s) { return s.turnScatter(5); },
          1},
-        {"motifWave, one motif all busy", 3, 3, true, [](OrvaneScene& s) { return s.motifWave(5); },
-         3},
-        {"ripple, one row", 5, 1, true, [](OrvaneScene& s) { return s.ripple(5); }, 3},
-        {"lineTurn, one cell", 1, 1, true, [](OrvaneScene& s) { return s.lineTurn(5); }, 3},
-        {"lineRecolor, one cell", 1, 1, true, [](OrvaneScene& s) { return s.lineRecolor(5); }, 2},
+        {"turnScatter, all busy", 3, 3, true, [](fixture::Rig& s) { return s.turnScatter(5); }, 1},
+        {"scatterReplace, no free block", 3, 3, true,
+         [](fixture::Rig& s) { return s.scatterReplace(5); }, 1},
+        {"figureSwap, no free block", 3, 3, true, [](fixture::Rig& s) { return s.figureSwap(5); },
+         1},
+        {"motifWave, one motif all busy", 3, 3, true,
+         [](fixture::Rig& s) { return s.motifWave(5); }, 3},
+        {"ripple, one row", 5, 1, true, [](fixture::Rig& s) { return s.ripple(5); }, 3},
+        {"lineTurn, one cell", 1, 1, true, [](fixture::Rig& s) { return s.lineTurn(5); }, 3},
+        {"lineRecolor, one cell", 1, 1, true, [](fixture::Rig& s) { return s.lineRecolor(5); }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +290,7 @@ TEST(RandomLine, MembersInVisitingOrder) {
         const std::int64_t index = replay.nextInt(horizontal ? 3 : 4);
         const bool forward = replay.unit() < 0.5;
 
-        const OrvaneScene::Line line = scene->randomLine();
+        const Line line = scene->randomLine();
         EXPECT_EQ(scene->rng, replay);
         EXPECT_EQ(line.horizontal, horizontal);
         EXPECT_EQ(line.forward, forward);

@@ -14,7 +14,7 @@ namespace orvane {
 namespace {
 
 // The wave formula, from the blocks alone: d * 1.9 / D after `at`, plus up to 0.06.
-void expectWaveTiming(const OrvaneScene& scene, const CompositionReport& report) {
+void expectWaveTiming(const fixture::Rig& scene, const CompositionReport& report) {
     std::vector<double> distances;
     for (const BlockRef& block : scene.blocks) {
         const Point c = centreOf(block->spec);
@@ -22,8 +22,8 @@ void expectWaveTiming(const OrvaneScene& scene, const CompositionReport& report)
         if (report.wave.kind == Wave::Kind::radial) {
             d = exactHypot(c.x - report.wave.focus.x, c.y - report.wave.focus.y);
         } else {
-            const double byEdge[] = {c.x, c.y, static_cast<double>(scene.cols) - c.x,
-                                     static_cast<double>(scene.rows) - c.y};
+            const double byEdge[] = {c.x, c.y, static_cast<double>(scene.grid.cols) - c.x,
+                                     static_cast<double>(scene.grid.rows) - c.y};
             d = byEdge[report.wave.edge];
         }
         distances.push_back(d);
@@ -48,10 +48,10 @@ void expectWaveTiming(const OrvaneScene& scene, const CompositionReport& report)
         }
     }
     EXPECT_EQ(report.handoverAt, waveEnd + 0.1);
-    EXPECT_EQ(scene.nextBeat, waveEnd + 0.8);
-    EXPECT_LE(scene.nextBeat, report.at + 3.91 + 1e-9);
-    EXPECT_GE(scene.nextWave, report.at + 28);
-    EXPECT_LT(scene.nextWave, report.at + 40);
+    EXPECT_EQ(report.nextBeat, waveEnd + 0.8);
+    EXPECT_LE(report.nextBeat, report.at + 3.91 + 1e-9);
+    EXPECT_GE(report.nextWave, report.at + 28);
+    EXPECT_LT(report.nextWave, report.at + 40);
 }
 
 // The opening draws nothing for style, palette or focus: vocabulary, layout, one jitter per
@@ -61,7 +61,7 @@ TEST(Composition, OpeningIsAClassicMosaicFromTheCentre) {
     auto twin = fixture::screenScene(21);
     const CompositionReport report = scene->recompose(10);
 
-    EXPECT_EQ(scene->style, OrvaneScene::Style::mosaic());
+    EXPECT_EQ(scene->style, Style::mosaic());
     EXPECT_EQ(scene->palette.name, "Classic");
     EXPECT_EQ(report.wave, Wave::radial(4.5, 2.5));
 
@@ -88,7 +88,7 @@ TEST(Composition, OpeningIsAClassicMosaicFromTheCentre) {
         start = start + twin->rng.unit() * 0.06;
         EXPECT_EQ(report.reveals[i].start, start) << i;
     }
-    EXPECT_EQ(scene->nextWave, 10 + (twin->rng.unit() * 12 + 28));
+    EXPECT_EQ(report.nextWave, 10 + (twin->rng.unit() * 12 + 28));
     EXPECT_EQ(scene->rng, twin->rng);
 
     // 9 x 5 from (4.5, 2.5): the corner tiles are farthest, hypot(4, 2), and start last.
@@ -108,30 +108,30 @@ TEST(Composition, OpeningIsAClassicMosaicFromTheCentre) {
 
     // The handover only clears masks: there was nothing before.
     ASSERT_EQ(scene->timers.size(), 1u);
-    EXPECT_EQ(scene->timers[0].at, report.handoverAt);
+    EXPECT_EQ(scene->timers.entries()[0].at, report.handoverAt);
     EXPECT_EQ(scene->content->sublayers().size(), scene->blocks.size());
-    scene->timers[0].run();
+    EXPECT_EQ(scene->timers.runDue(report.handoverAt), 1u);
     EXPECT_EQ(scene->content->sublayers().size(), scene->blocks.size());
     for (const BlockRef& block : scene->blocks) EXPECT_EQ(block->layer->mask, nullptr);
 }
 
 TEST(Composition, SuccessionRules) {
     auto scene = fixture::screenScene(5);
-    scene->recompose(0);
+    scene->timers.runDue(scene->recompose(0).handoverAt);
     int patterns = 0, sweeps = 0, corners = 0;
     for (int i = 1; i <= 300; ++i) {
-        const OrvaneScene::Style style = scene->style;
+        const Style style = scene->style;
         const std::string_view palette = scene->palette.name;
         const std::vector<BlockRef> previous = scene->blocks;
         const double at = 40.0 * i;
         const CompositionReport report = scene->recompose(at);
 
         // Never the same pattern twice, the palette always new.
-        if (style.kind == OrvaneScene::StyleKind::pattern) {
+        if (style.kind == StyleKind::pattern) {
             ASSERT_NE(scene->style, style);
         }
         ASSERT_NE(scene->palette.name, palette);
-        if (scene->style.kind == OrvaneScene::StyleKind::pattern) {
+        if (scene->style.kind == StyleKind::pattern) {
             ++patterns;
             const auto& candidates = patternMotifs();
             ASSERT_NE(std::find(candidates.begin(), candidates.end(), scene->style.motif),
@@ -152,9 +152,8 @@ TEST(Composition, SuccessionRules) {
             ++corners;
 
         // The handover removes the previous blocks' layers and clears the new masks.
-        TimerEntry handover = scene->timers.back();
-        EXPECT_EQ(handover.at, report.handoverAt);
-        handover.run();
+        EXPECT_EQ(scene->timers.entries().back().at, report.handoverAt);
+        EXPECT_EQ(scene->timers.runDue(report.handoverAt), 1u);
         for (const BlockRef& old : previous) ASSERT_EQ(old->layer->superlayer(), nullptr);
         for (const BlockRef& block : scene->blocks) ASSERT_EQ(block->layer->mask, nullptr);
     }
@@ -187,7 +186,7 @@ TEST(Composition, SweepFromTheLeftOnNineByFive) {
 }
 
 TEST(Composition, OneCellGrid) {
-    OrvaneScene scene({1, 1}, 1, 3);
+    fixture::Rig scene({1, 1}, 1, 3);
     const CompositionReport report = scene.recompose(7);
     ASSERT_EQ(scene.blocks.size(), 1u);
     EXPECT_EQ(report.wave, Wave::radial(0.5, 0.5));
@@ -207,34 +206,45 @@ TEST(PatternLayout, OneSchemeWithFewVariations) {
                           {Motif::truchet, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(motifName(c.motif));
-        OrvaneScene scene({3000, 1000}, 1, 17);  // 15 x 5
-        OrvaneScene twin({3000, 1000}, 1, 17);
+        fixture::Rig scene({3000, 1000}, 1, 17);  // 15 x 5
+        fixture::Rig twin({3000, 1000}, 1, 17);
         const std::vector<Spec> specs = scene.patternLayout(c.motif);
 
         const Ink g = allInks[*twin.rng.weighted(twin.palette.ground)];
         const Ink a = twin.figure(std::vector<Ink>{g}, {});
         const Ink b = twin.figure(std::vector<Ink>{g, a}, {});
-        ASSERT_EQ(specs.size(), static_cast<std::size_t>(scene.cols * scene.rows));
-        int swapped = 0, grounded = 0;
+        ASSERT_EQ(specs.size(), static_cast<std::size_t>(scene.grid.cols * scene.grid.rows));
         for (std::size_t i = 0; i < specs.size(); ++i) {
             const Spec& s = specs[i];
-            ASSERT_EQ(s.col, static_cast<std::int64_t>(i) % scene.cols);
-            ASSERT_EQ(s.row, static_cast<std::int64_t>(i) / scene.cols);
+            ASSERT_EQ(s.col, static_cast<std::int64_t>(i) % scene.grid.cols);
+            ASSERT_EQ(s.row, static_cast<std::int64_t>(i) / scene.grid.cols);
             ASSERT_EQ(s.span, 1);
             ASSERT_EQ(s.motif, c.motif);
             Colors expected{g, a, b};
             if (twin.rng.unit() < 0.06) {
                 expected = {g, b, a};
-                ++swapped;
             } else if (c.groundSwaps && twin.rng.unit() < 0.14) {
                 expected = {a, g, b};
-                ++grounded;
             }
             ASSERT_EQ(s.colors, expected);
             ASSERT_EQ(s.turns, twin.rng.nextInt(4));
         }
         EXPECT_EQ(scene.rng, twin.rng);
-        if (!c.groundSwaps) {
+
+        // What the layout made, counted from its own output: the scheme dominates, the figure
+        // swap shows on every motif and the ground swap only on the four that allow it.
+        int plain = 0, swapped = 0, grounded = 0;
+        for (const Spec& s : specs) {
+            if (s.colors == Colors{g, a, b}) ++plain;
+            if (s.colors == Colors{g, b, a}) ++swapped;
+            if (s.colors == Colors{a, g, b}) ++grounded;
+        }
+        EXPECT_EQ(plain + swapped + grounded, static_cast<int>(specs.size()));
+        EXPECT_GT(plain, static_cast<int>(specs.size()) / 2);
+        EXPECT_GT(swapped, 0);
+        if (c.groundSwaps) {
+            EXPECT_GT(grounded, 0);
+        } else {
             EXPECT_EQ(grounded, 0);
         }
     }

@@ -33,50 +33,55 @@ TEST(SceneConstruction, GridForScreenSizes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height << "@" << c.scale);
         OrvaneScene scene(c.size, c.scale, 1);
-        EXPECT_EQ(scene.scale, std::max(1.0, c.scale));
-        EXPECT_EQ(scene.cell, c.cell);
-        EXPECT_EQ(scene.cols, c.cols);
-        EXPECT_EQ(scene.rows, c.rows);
-        EXPECT_EQ(scene.origin, c.origin);
-        EXPECT_EQ(scene.wholeCols, c.wholeCols);
-        EXPECT_EQ(scene.wholeRows, c.wholeRows);
-        EXPECT_EQ(scene.grain->sublayers().size(), c.tiles);
+        EXPECT_EQ(scene.scale(), std::max(1.0, c.scale));
+        const Grid& grid = scene.grid();
+        EXPECT_EQ(grid.cell, c.cell);
+        EXPECT_EQ(grid.cols, c.cols);
+        EXPECT_EQ(grid.rows, c.rows);
+        EXPECT_EQ(grid.origin, c.origin);
+        EXPECT_EQ(grid.wholeCols, c.wholeCols);
+        EXPECT_EQ(grid.wholeRows, c.wholeRows);
+        EXPECT_EQ(scene.grainTileCount(), c.tiles);
+        EXPECT_EQ(scene.root()->sublayers()[1]->sublayers().size(), c.tiles);
     }
 }
 
 TEST(SceneConstruction, StartsIdleWithTheGrainDrawn) {
     OrvaneScene scene({1920, 1080}, 2, 1);
-    EXPECT_TRUE(scene.blocks.empty());
-    EXPECT_TRUE(scene.timers.empty());
-    EXPECT_FALSE(scene.started);
-    EXPECT_EQ(scene.nextBeat, std::numeric_limits<double>::infinity());
-    EXPECT_EQ(scene.nextWave, std::numeric_limits<double>::infinity());
-    EXPECT_EQ(scene.palette.name, "Classic");
-    ASSERT_EQ(scene.root->sublayers().size(), 2u);
-    EXPECT_EQ(scene.root->sublayers()[0], scene.content);
-    EXPECT_EQ(scene.root->sublayers()[1], scene.grain);
-    EXPECT_FLOAT_EQ(scene.grain->opacity, 0.07f);
+    EXPECT_TRUE(scene.blocks().empty());
+    EXPECT_EQ(scene.pendingTimers(), 0u);
+    EXPECT_FALSE(scene.started());
+    EXPECT_EQ(scene.nextBeat(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(scene.nextWave(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(scene.style(), Style::mosaic());
+    EXPECT_EQ(scene.palette().name, "Classic");
+    EXPECT_TRUE(scene.vocabulary().empty());
+    // Content first and empty, the grain over it.
+    const Layer& root = *scene.root();
+    ASSERT_EQ(root.sublayers().size(), 2u);
+    EXPECT_TRUE(root.sublayers()[0]->sublayers().empty());
+    EXPECT_FLOAT_EQ(root.sublayers()[1]->opacity, 0.07f);
+    EXPECT_EQ(root.sublayers()[1]->sublayers()[0]->contents.get(), &scene.grainImage());
 
     // The grain takes the generator's first 294,912 draws.
     SplitMix64 expected(1);
     for (int i = 0; i < 294912; ++i) expected.next();
-    EXPECT_EQ(scene.rng, expected);
+    EXPECT_EQ(scene.rng(), expected);
 }
 
 TEST(SceneConstruction, SameInputsSameGrainAndSequence) {
     OrvaneScene first({1512, 982}, 2, 0xC0FFEE), second({1512, 982}, 2, 0xC0FFEE);
     OrvaneScene other({1512, 982}, 2, 0xC0FFEF);
-    ASSERT_TRUE(first.grainImage && second.grainImage && other.grainImage);
-    EXPECT_EQ(first.grainImage->pixels, second.grainImage->pixels);
-    EXPECT_NE(first.grainImage->pixels, other.grainImage->pixels);
-    EXPECT_EQ(first.rng, second.rng);
-    EXPECT_EQ(first.rng.next(), second.rng.next());
+    EXPECT_EQ(first.grainImage().pixels, second.grainImage().pixels);
+    EXPECT_NE(first.grainImage().pixels, other.grainImage().pixels);
+    EXPECT_EQ(first.rng(), second.rng());
+    EXPECT_NE(first.rng(), other.rng());
 }
 
 TEST(SceneConstruction, GrainBytesAreTheMeanOfTwoDraws) {
     OrvaneScene scene({64, 64}, 1, 5);
     SplitMix64 rng(5);
-    const auto& pixels = scene.grainImage->pixels;
+    const auto& pixels = scene.grainImage().pixels;
     for (std::size_t i = 0; i < 1000; ++i) {
         double u1 = rng.unit();
         double u2 = rng.unit();

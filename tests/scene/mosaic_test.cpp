@@ -17,11 +17,12 @@ TEST(MosaicLayout, HeroesInsideApartAndFirstEveryCellOnce) {
     for (const Size& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
         for (std::uint64_t seed = 1; seed <= 60; ++seed) {
-            OrvaneScene scene(size, 1, seed);
+            fixture::Rig scene(size, 1, seed);
             scene.vocabulary = vocabulary;
             const std::vector<Spec> specs = scene.mosaicLayout();
 
-            std::vector<int> covered(static_cast<std::size_t>(scene.cols * scene.rows), 0);
+            std::vector<int> covered(static_cast<std::size_t>(scene.grid.cols * scene.grid.rows),
+                                     0);
             std::vector<Spec> heroes;
             bool tilesStarted = false;
             std::int64_t lastTileCell = -1;
@@ -32,10 +33,10 @@ TEST(MosaicLayout, HeroesInsideApartAndFirstEveryCellOnce) {
                     ASSERT_FALSE(tilesStarted) << "heroes come first";
                     ASSERT_TRUE(s.span == 2 || s.span == 3);
                     ASSERT_TRUE(heroMotifs.contains(s.motif));
-                    ASSERT_GE(s.col, scene.wholeCols.lower);
-                    ASSERT_LE(s.col + s.span, scene.wholeCols.upper);
-                    ASSERT_GE(s.row, scene.wholeRows.lower);
-                    ASSERT_LE(s.row + s.span, scene.wholeRows.upper);
+                    ASSERT_GE(s.col, scene.grid.wholeCols.lower);
+                    ASSERT_LE(s.col + s.span, scene.grid.wholeCols.upper);
+                    ASSERT_GE(s.row, scene.grid.wholeRows.lower);
+                    ASSERT_LE(s.row + s.span, scene.grid.wholeRows.upper);
                     // Not even corners touch: at least one whole cell between any two.
                     for (const Spec& h : heroes) {
                         const bool apart = s.col > h.col + h.span || h.col > s.col + s.span ||
@@ -45,17 +46,17 @@ TEST(MosaicLayout, HeroesInsideApartAndFirstEveryCellOnce) {
                     heroes.push_back(s);
                 } else {
                     tilesStarted = true;
-                    const std::int64_t cell = s.row * scene.cols + s.col;
+                    const std::int64_t cell = s.row * scene.grid.cols + s.col;
                     ASSERT_GT(cell, lastTileCell) << "tiles in row-major order";
                     lastTileCell = cell;
                 }
                 for (std::int64_t r = s.row; r < s.row + s.span; ++r)
                     for (std::int64_t c = s.col; c < s.col + s.span; ++c)
-                        ++covered[static_cast<std::size_t>(r * scene.cols + c)];
+                        ++covered[static_cast<std::size_t>(r * scene.grid.cols + c)];
             }
             for (int count : covered) ASSERT_EQ(count, 1);
             // One hero per twelve whole cells at most.
-            const std::int64_t area = scene.wholeCols.count() * scene.wholeRows.count();
+            const std::int64_t area = scene.grid.wholeCols.count() * scene.grid.wholeRows.count();
             ASSERT_LE(static_cast<std::int64_t>(heroes.size()), area >= 12 ? area / 12 : 1);
         }
     }

@@ -1,11 +1,15 @@
-// The frame entry: the first tick, timers in queue order from a fixed due list, composition
-// before beat, and one event per tick however late.
+// The frame entry, driven as a host drives it: the first tick, timers in queue order from a
+// fixed due list, composition before beat, and one event per tick however late.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "tests/scene/scene_fixture.h"
+#include "scene/orvane_scene.h"
+#include "scene/timer_queue.h"
 
 namespace orvane {
 namespace {
@@ -14,8 +18,8 @@ struct Recorder : SceneObserver {
     std::vector<std::string> events;
     std::vector<CompositionReport> compositions;
     std::vector<BeatReport> beats;
-    void timersRan(const OrvaneScene&, double now, std::size_t ran) override {
-        events.push_back("timers " + std::to_string(ran) + " at " + std::to_string(now));
+    void timersRan(const OrvaneScene&, double, std::size_t ran) override {
+        events.push_back("timers " + std::to_string(ran));
     }
     void composed(const OrvaneScene&, const CompositionReport& report) override {
         events.push_back("compose");
@@ -27,110 +31,99 @@ struct Recorder : SceneObserver {
     }
 };
 
-TEST(Tick, FirstTickOnlyStartsTheOpening) {
-    auto scene = fixture::screenScene();
+struct Watched {
+    OrvaneScene scene{{1920, 1080}, 2, 1};
     Recorder recorder;
-    scene->observer = &recorder;
-    bool ran = false;
-    scene->timers.push_back({0, [&] { ran = true; }});
+    Watched() { scene.setObserver(&recorder); }
+    // Ticks at `now` and returns what the observer heard.
+    std::vector<std::string> tick(double now) {
+        recorder.events.clear();
+        scene.tick(now);
+        return recorder.events;
+    }
+};
 
-    scene->tick(100);
-    EXPECT_TRUE(scene->started);
-    ASSERT_EQ(recorder.compositions.size(), 1u);
-    EXPECT_EQ(recorder.compositions[0].at, (100 + 0.05) + 0.6);
-    EXPECT_FALSE(ran);
-    EXPECT_EQ(recorder.events, std::vector<std::string>{"compose"});
+TEST(Tick, FirstTickOnlyStartsTheOpening) {
+    Watched w;
+    EXPECT_EQ(w.tick(100), std::vector<std::string>{"compose"});
+    EXPECT_TRUE(w.scene.started());
+    ASSERT_EQ(w.recorder.compositions.size(), 1u);
+    const CompositionReport& opening = w.recorder.compositions[0];
+    EXPECT_EQ(opening.at, (100 + 0.05) + 0.6);
+    EXPECT_EQ(w.scene.nextBeat(), opening.nextBeat);
+    EXPECT_EQ(w.scene.nextWave(), opening.nextWave);
+    EXPECT_EQ(w.scene.pendingTimers(), 1u);
 
-    scene->tick(100.1);
-    EXPECT_TRUE(ran);
+    // The handover runs on the first tick at or after its time, not before.
+    EXPECT_TRUE(w.tick(std::nextafter(opening.handoverAt, 0.0)).empty());
+    EXPECT_EQ(w.tick(opening.handoverAt), std::vector<std::string>{"timers 1"});
+    EXPECT_EQ(w.scene.pendingTimers(), 0u);
 }
 
-// A started scene with blocks and nothing else due.
-std::unique_ptr<OrvaneScene> startedScene() {
-    auto scene = fixture::screenScene();
-    scene->tick(0);
-    scene->timers.clear();
-    scene->nextWave = scene->nextBeat = std::numeric_limits<double>::infinity();
-    return scene;
+TEST(Tick, CompositionBeforeBeatAndOneEventPerTick) {
+    Watched w;
+    w.tick(0);
+    const CompositionReport opening = w.recorder.compositions[0];
+    ASSERT_LT(opening.nextBeat, opening.nextWave);
+
+    // The lead: a beat is due once now + 0.05 reaches it.
+    const double beatDue = opening.nextBeat;
+    EXPECT_EQ(w.tick(beatDue - 0.05 - 1e-9), std::vector<std::string>{"timers 1"});
+    EXPECT_EQ(w.tick(beatDue - 0.05 + 1e-9), std::vector<std::string>{"beat"});
+    EXPECT_EQ(w.recorder.beats.back().at, beatDue - 0.05 + 1e-9 + 0.05);
+
+    // Long after the next beat was due: exactly one beat, the next counted from this tick.
+    const double late = w.scene.nextBeat() + 10;
+    ASSERT_LT(late + 0.05, w.scene.nextWave());
+    const std::vector<std::string> heard = w.tick(late);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), "beat");
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "beat"), 1);
+    EXPECT_EQ(w.recorder.beats.back().at, late + 0.05);
+    EXPECT_GE(w.scene.nextBeat(), late + 0.05 + 1.8);
+
+    // Beat and composition both due: only the composition, which sets the next beat itself;
+    // the timers due on that tick are reported first.
+    const double both = w.scene.nextWave();
+    ASSERT_LE(w.scene.nextBeat(), both + 0.05);
+    const std::vector<std::string> atWave = w.tick(both);
+    ASSERT_FALSE(atWave.empty());
+    EXPECT_EQ(atWave.back(), "compose");
+    EXPECT_EQ(std::count(atWave.begin(), atWave.end(), "beat"), 0);
+    if (atWave.size() == 2) {
+        EXPECT_EQ(atWave[0].rfind("timers", 0), 0u);
+    }
+    EXPECT_GT(w.scene.nextBeat(), both + 0.05);
 }
 
-TEST(Tick, DueTimersRunInQueueOrderFromAFixedList) {
-    auto scene = startedScene();
+TEST(TimerQueue, DueEntriesRunInQueueOrderFromAFixedList) {
+    TimerQueue timers;
     std::vector<std::string> ran;
     auto entry = [&](double at, std::string name) {
-        scene->timers.push_back({at, [&ran, name] { ran.push_back(name); }});
+        timers.add(at, [&ran, name] { ran.push_back(name); });
     };
     entry(5, "five");
     entry(3, "three");
     entry(9, "nine");
     entry(6, "now");
-    entry(6.01, "lead");
-    // An entry appended by an action waits for the next tick even though it is past due.
-    scene->timers.push_back({1, [&] {
-                                 ran.push_back("appender");
-                                 entry(2, "appended");
-                             }});
+    entry(6.01, "later");
+    // An entry appended by an action waits for the next call even though it is past due.
+    timers.add(1, [&] {
+        ran.push_back("appender");
+        entry(2, "appended");
+    });
 
-    scene->tick(6);
+    EXPECT_EQ(timers.runDue(6), 4u);
     EXPECT_EQ(ran, (std::vector<std::string>{"five", "three", "now", "appender"}));
-    ASSERT_EQ(scene->timers.size(), 3u);
-    EXPECT_EQ(scene->timers[0].at, 9);
-    EXPECT_EQ(scene->timers[1].at, 6.01);
-    EXPECT_EQ(scene->timers[2].at, 2);
+    ASSERT_EQ(timers.size(), 3u);
+    EXPECT_EQ(timers.entries()[0].at, 9);
+    EXPECT_EQ(timers.entries()[1].at, 6.01);
+    EXPECT_EQ(timers.entries()[2].at, 2);
 
     ran.clear();
-    scene->tick(6.005);
+    EXPECT_EQ(timers.runDue(6.005), 1u);
     EXPECT_EQ(ran, std::vector<std::string>{"appended"});
-}
-
-TEST(Tick, CompositionBeforeBeatAndOneEventPerTick) {
-    auto scene = startedScene();
-    Recorder recorder;
-    scene->observer = &recorder;
-
-    // Both due: only the composition runs, and sets a new beat time.
-    scene->nextWave = 10;
-    scene->nextBeat = 10;
-    scene->tick(10);
-    EXPECT_EQ(recorder.events, std::vector<std::string>{"compose"});
-    EXPECT_GT(scene->nextBeat, 10.05);
-
-    // Long after the beat was due: exactly one beat, the next counted from this tick.
-    recorder.events.clear();
-    for (const BlockRef& block : scene->blocks) block->busyUntil = 0;
-    scene->nextWave = std::numeric_limits<double>::infinity();
-    scene->nextBeat = 20;
-    scene->timers.clear();
-    scene->tick(500);
-    EXPECT_EQ(recorder.events, std::vector<std::string>{"beat"});
-    ASSERT_EQ(recorder.beats.size(), 1u);
-    EXPECT_EQ(recorder.beats[0].at, 500 + 0.05);
-    EXPECT_GE(scene->nextBeat, 500.05 + 1.8);
-
-    // The lead: due at u = now + 0.05, not later.
-    recorder.events.clear();
-    scene->timers.clear();
-    scene->nextBeat = 600 + 0.05;
-    scene->tick(600);
-    EXPECT_EQ(recorder.events, std::vector<std::string>{"beat"});
-    recorder.events.clear();
-    scene->timers.clear();
-    scene->nextBeat = 700.06;
-    scene->tick(700);
-    EXPECT_TRUE(recorder.events.empty());
-}
-
-TEST(Tick, TimersReportedBeforeTheEventOfTheSameTick) {
-    auto scene = startedScene();
-    Recorder recorder;
-    scene->observer = &recorder;
-    scene->timers.push_back({1, [] {}});
-    scene->timers.push_back({2, [] {}});
-    scene->nextWave = 3;
-    scene->tick(3);
-    ASSERT_EQ(recorder.events.size(), 2u);
-    EXPECT_EQ(recorder.events[0].rfind("timers 2", 0), 0u);
-    EXPECT_EQ(recorder.events[1], "compose");
+    EXPECT_EQ(timers.runDue(6.005), 0u);
 }
 
 }  // namespace
