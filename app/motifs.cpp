@@ -115,9 +115,7 @@ int runMotifs(const MotifsOptions& options) {
                   labelColor);
     }
 
-    std::string error;
-    if (!compositor.frame().writePng(options.out, &error))
-        throw UsageError("cannot write '" + options.out + "': " + error);
+    writePngOrRefuse(compositor.frame(), options.out);
     return 0;
 }
 

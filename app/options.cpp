@@ -7,6 +7,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "foundation/error.h"
+
 namespace orvane::app {
 
 namespace {
@@ -65,14 +67,11 @@ double parseNumber(const std::string& text, const std::string& option, double mi
 }
 
 DeviceSize deviceSizeFor(Size size, double scale) {
-    double w = std::ceil(size.width * scale), h = std::ceil(size.height * scale);
-    if (!(w <= maxDevicePixels) || !(h <= maxDevicePixels)) {
-        throw UsageError("frame of " + std::to_string(static_cast<long long>(w)) + "x" +
-                         std::to_string(static_cast<long long>(h)) +
-                         " device pixels is too large (at most " +
-                         std::to_string(maxDevicePixels) + " a side)");
+    try {
+        return frameSizeFor(size, scale);
+    } catch (const InvalidInput& e) {
+        throw UsageError(e.what());
     }
-    return {static_cast<int>(w), static_cast<int>(h)};
 }
 
 void checkWritableFile(const std::string& path, const std::string& option) {
@@ -87,6 +86,14 @@ void checkWritableFile(const std::string& path, const std::string& option) {
                          "' does not exist");
     if (::access(parent.c_str(), W_OK) != 0 || (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0))
         throw UsageError(option + " '" + path + "' is not writable");
+}
+
+void writePngOrRefuse(const Frame& frame, const std::string& path) {
+    try {
+        frame.writePng(path);
+    } catch (const Error& e) {
+        throw UsageError(e.what());
+    }
 }
 
 }  // namespace orvane::app

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "compositor/frame.h"
+#include "compositor/frame_size.h"
 #include "foundation/coordinates.h"
 
 namespace orvane::app {
@@ -13,9 +15,6 @@ namespace orvane::app {
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// Largest rendered frame side in device pixels: 16384 px keeps one frame under 1 GiB.
-inline constexpr int maxDevicePixels = 16384;
 
 // "WxH" in points, each finite and at least 1 (decimals allowed).
 Size parseSize(const std::string& text, const std::string& option = "--size");
@@ -27,13 +26,15 @@ double parseScale(const std::string& text);
 double parseNumber(const std::string& text, const std::string& option, double minimum,
                    bool minimumAllowed = true);
 
-struct DeviceSize {
-    int width = 0, height = 0;
-};
-// Size in points times scale, rounded up; UsageError beyond maxDevicePixels.
+using DeviceSize = PixelSize;
+// frameSizeFor, its refusal of a size beyond maxFrameSidePixels as a UsageError.
 DeviceSize deviceSizeFor(Size size, double scale);
 
 // Fails early with a clear line when `path` cannot be created or written.
 void checkWritableFile(const std::string& path, const std::string& option = "--out");
+
+// Frame::writePng, its failure ("cannot write 'PATH': reason") as a UsageError: the user
+// named the file.
+void writePngOrRefuse(const Frame& frame, const std::string& path);
 
 }  // namespace orvane::app

@@ -50,9 +50,7 @@ int runStill(const StillOptions& options) {
 
     Compositor compositor(device.width, device.height, scene.scale());
     compositor.render(*scene.root(), time);
-    std::string error;
-    if (!compositor.frame().writePng(options.out, &error))
-        throw UsageError("cannot write '" + options.out + "': " + error);
+    writePngOrRefuse(compositor.frame(), options.out);
 
     if (!options.layers.empty()) {
         std::ofstream file(options.layers);

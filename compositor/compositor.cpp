@@ -3,46 +3,37 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "compositor/internal/cairo_path.h"
-#include "compositor/internal/device_box.h"
+#include "compositor/internal/cairo_status.h"
 #include "compositor/internal/image_cache.h"
+#include "foundation/error.h"
 
 namespace orvane {
 
-using compositing::DeviceBox;
-using compositing::PixelBox;
-
 namespace {
 
-// Extra pixels around every computed extent: Cairo approximates arcs to 0.1 px and rounds to
-// 1/256 px, so nothing it draws for a shape reaches two pixels beyond the shape's box.
-constexpr int extentMargin = 2;
+// Affine keeps Cairo's layout and arithmetic, so this is a copy, not a conversion.
+cairo_matrix_t cairoMatrix(const Affine& m) {
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0);
+    return matrix;
+}
+
+void setMatrix(cairo_t* cr, const Affine& m) {
+    const cairo_matrix_t matrix = cairoMatrix(m);
+    cairo_set_matrix(cr, &matrix);
+}
 
 // The layer's transform from its own coordinates to device pixels, or none when the layer
 // cannot show (a zero or non-finite scale, a non-finite value anywhere). Invertibility is
-// checked the way Cairo checks it, so a returned matrix never puts the context in error.
-std::optional<cairo_matrix_t> layerMatrix(const Layer& layer, const cairo_matrix_t& parent,
-                                          double t) {
-    const double rotation = layer.presentationRotation(t);
-    const double sx = layer.presentationScaleX(t), sy = layer.presentationScaleY(t);
-    const Rect& b = layer.bounds;
-    const double ax = layer.anchorPoint.x * b.size.width + b.origin.x;
-    const double ay = layer.anchorPoint.y * b.size.height + b.origin.y;
-    for (double v : {rotation, sx, sy, ax, ay, layer.position.x, layer.position.y})
-        if (!std::isfinite(v)) return std::nullopt;
-
-    cairo_matrix_t m = parent;
-    cairo_matrix_translate(&m, layer.position.x, layer.position.y);
-    if (rotation != 0) cairo_matrix_rotate(&m, rotation);
-    if (sx != 1 || sy != 1) cairo_matrix_scale(&m, sx, sy);
-    cairo_matrix_translate(&m, -ax, -ay);
-
-    cairo_matrix_t inverse = m;
+// checked by Cairo itself, so a returned matrix never puts the context in error.
+std::optional<Affine> layerMatrix(const Layer& layer, const Affine& parent, double t) {
+    const Affine m = layer.transformAt(t, parent);
+    if (!m.isFinite()) return std::nullopt;
+    cairo_matrix_t inverse = cairoMatrix(m);
     if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return std::nullopt;
     for (double v : {inverse.xx, inverse.yx, inverse.xy, inverse.yy, inverse.x0, inverse.y0})
         if (!std::isfinite(v)) return std::nullopt;
@@ -50,6 +41,11 @@ std::optional<cairo_matrix_t> layerMatrix(const Layer& layer, const cairo_matrix
 }
 
 bool hasArea(const Rect& r) { return r.size.width > 0 && r.size.height > 0; }
+
+// The device box of a layer's bounds under `m`; empty when the bounds have no area.
+Extent boundsBox(const Affine& m, const Rect& bounds) {
+    return hasArea(bounds) ? m.applyToBox(Extent::of(bounds)) : Extent{};
+}
 
 bool isShown(const Layer& layer) { return layer.opacity > 0; }  // false for NaN too
 
@@ -78,20 +74,21 @@ class Painter {
     Painter(cairo_t* cr, compositing::ImageCache& images, double time, bool shortcuts)
         : cr_(cr), images_(images), time_(time), shortcuts_(shortcuts) {}
 
-    void drawTree(const Layer& root, const cairo_matrix_t& device, PixelBox clip) {
+    void drawTree(const Layer& root, const Affine& device, PixelRect clip) {
         clip_ = clip;
         draw(root, device);
     }
 
     // True when `root` alone paints every pixel of `clip` opaquely, so the clear under it
     // cannot show.
-    bool coversOpaquely(const Layer& root, const cairo_matrix_t& device, PixelBox clip) const {
+    bool coversOpaquely(const Layer& root, const Affine& device, PixelRect clip) const {
         if (!shortcuts_ || root.opacity < 1 || root.mask || root.cornerRadius > 0) return false;
         if (!root.backgroundColor || root.backgroundColor->alpha < 1) return false;
         auto m = layerMatrix(root, device, time_);
         if (!m || m->xy != 0 || m->yx != 0 || !hasArea(root.bounds)) return false;
-        DeviceBox box = compositing::transformedBox(*m, root.bounds);
-        return box.x0 <= clip.x0 && box.y0 <= clip.y0 && clip.x1 <= box.x1 && clip.y1 <= box.y1;
+        const Extent box = boundsBox(*m, root.bounds);
+        return box.minX <= clip.x && box.minY <= clip.y && clip.right() <= box.maxX &&
+               clip.bottom() <= box.maxY;
     }
 
   private:
@@ -100,53 +97,46 @@ class Painter {
     double time_;
     bool shortcuts_;
     // Bounding box of the current clip.
-    PixelBox clip_;
+    PixelRect clip_;
 
     // Everything the layer and its subtree can touch, in device pixels (before clipping by
     // ancestors). Walks the subtree unless the layer clips to its bounds.
-    DeviceBox extent(const Layer& layer, const cairo_matrix_t& m) const {
-        DeviceBox box;
-        auto unite = [&](const DeviceBox& b) {
-            if (b.empty()) return;
-            box.add(b.x0, b.y0);
-            box.add(b.x1, b.y1);
-        };
+    Extent extent(const Layer& layer, const Affine& m) const {
+        Extent box;
         if (layer.masksToBounds) {
-            unite(compositing::transformedBox(m, layer.bounds));
+            box.add(boundsBox(m, layer.bounds));
         } else {
-            if (paintsBackground(layer) || layer.contents)
-                unite(compositing::transformedBox(m, layer.bounds));
-            if (const ShapeLayer* shape = filledShape(layer))
-                unite(compositing::pathBounds(m, shape->path));
+            if (paintsBackground(layer) || layer.contents) box.add(boundsBox(m, layer.bounds));
+            if (const ShapeLayer* shape = filledShape(layer)) box.add(shape->path.bounds(m));
             for (const LayerRef& child : layer.sublayers()) {
                 if (!isShown(*child)) continue;
-                if (auto cm = layerMatrix(*child, m, time_)) unite(extent(*child, *cm));
+                if (auto cm = layerMatrix(*child, m, time_)) box.add(extent(*child, *cm));
             }
         }
         if (layer.mask) {
             auto mm = layerMatrix(*layer.mask, m, time_);
             if (!mm || !isShown(*layer.mask)) return {};
-            DeviceBox maskBox = extent(*layer.mask, *mm);
+            const Extent maskBox = extent(*layer.mask, *mm);
             if (maskBox.empty()) return {};
-            box = {std::max(box.x0, maskBox.x0), std::max(box.y0, maskBox.y0),
-                   std::min(box.x1, maskBox.x1), std::min(box.y1, maskBox.y1)};
+            box = {std::max(box.minX, maskBox.minX), std::max(box.minY, maskBox.minY),
+                   std::min(box.maxX, maskBox.maxX), std::min(box.maxY, maskBox.maxY)};
         }
         return box;
     }
 
-    void draw(const Layer& layer, const cairo_matrix_t& parent) {
+    void draw(const Layer& layer, const Affine& parent) {
         if (!isShown(layer)) return;
         auto matrix = layerMatrix(layer, parent, time_);
         if (!matrix) return;
-        const cairo_matrix_t& m = *matrix;
+        const Affine& m = *matrix;
 
         const bool grouped = layer.opacity < 1 || layer.mask;
         // Culling is cheap only where the extent does not need the whole subtree; elsewhere
         // the sublayers cull themselves. Groups are sized to the extent: Cairo allocates them
         // as large as the clip.
-        std::optional<PixelBox> reach;
+        std::optional<PixelRect> reach;
         if (shortcuts_ && (grouped || isSelfContained(layer))) {
-            reach = extent(layer, m).pixels(extentMargin).intersected(clip_);
+            reach = PixelRect::covering(extent(layer, m), rasterSpillPixels).intersected(clip_);
             if (reach->empty()) return;
         }
         if (!grouped) {
@@ -154,7 +144,7 @@ class Painter {
             return;
         }
 
-        const PixelBox outerClip = clip_;
+        const PixelRect outerClip = clip_;
         cairo_save(cr_);
         if (reach && !reach->contains(outerClip)) clipTo(*reach);
 
@@ -174,7 +164,7 @@ class Painter {
 
     // The layer through its mask: only the mask's alpha counts, over the layer's whole drawing
     // including its background; then the layer's opacity.
-    void drawMasked(const Layer& layer, const cairo_matrix_t& m) {
+    void drawMasked(const Layer& layer, const Affine& m) {
         auto maskMatrix = layerMatrix(*layer.mask, m, time_);
         if (!maskMatrix) return;  // a mask that cannot show hides everything
 
@@ -199,8 +189,8 @@ class Painter {
     }
 
     // Background, contents, path and sublayers, clipped to the bounds when asked.
-    void drawContent(const Layer& layer, const cairo_matrix_t& m) {
-        cairo_set_matrix(cr_, &m);
+    void drawContent(const Layer& layer, const Affine& m) {
+        setMatrix(cr_, m);
         if (paintsBackground(layer)) {
             const Color& c = *layer.backgroundColor;
             compositing::setRoundedRect(cr_, layer.bounds, layer.cornerRadius);
@@ -208,19 +198,19 @@ class Painter {
             cairo_fill(cr_);
         }
 
-        const PixelBox outerClip = clip_;
+        const PixelRect outerClip = clip_;
         if (layer.masksToBounds) {
             if (!hasArea(layer.bounds)) return;
             cairo_save(cr_);
             compositing::setRoundedRect(cr_, layer.bounds, layer.cornerRadius);
             cairo_clip(cr_);
             clip_ = clip_.intersected(
-                compositing::transformedBox(m, layer.bounds).pixels(extentMargin));
+                PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels));
         }
 
         if (layer.contents) drawContents(layer, m);
         if (const ShapeLayer* shape = filledShape(layer)) {
-            cairo_set_matrix(cr_, &m);
+            setMatrix(cr_, m);
             if (compositing::setPath(cr_, shape->path)) {
                 const Color& c = *shape->fillColor;
                 cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
@@ -237,7 +227,7 @@ class Painter {
     }
 
     // The image stretched over the bounds, its row 0 at the top.
-    cairo_pattern_t* contentsPattern(const Layer& layer, const cairo_matrix_t& m) {
+    cairo_pattern_t* contentsPattern(const Layer& layer, const Affine& m) {
         if (!hasArea(layer.bounds)) return nullptr;
         cairo_surface_t* surface = images_.surfaceFor(layer.contents);
         if (!surface) return nullptr;
@@ -261,10 +251,10 @@ class Painter {
         return pattern;
     }
 
-    void drawContents(const Layer& layer, const cairo_matrix_t& m) {
+    void drawContents(const Layer& layer, const Affine& m) {
         cairo_pattern_t* pattern = contentsPattern(layer, m);
         if (!pattern) return;
-        cairo_set_matrix(cr_, &m);
+        setMatrix(cr_, m);
         cairo_set_source(cr_, pattern);
         const Rect& b = layer.bounds;
         cairo_rectangle(cr_, b.minX(), b.minY(), b.size.width, b.size.height);
@@ -276,13 +266,13 @@ class Painter {
     // overlapping another, looks the same painted tile by tile at the layer's opacity as
     // through a group: every pixel receives at most one tile at full coverage, and the group's
     // transparent rest leaves the frame unchanged. This is the grain over the whole screen.
-    bool fadeTilesDirectly(const Layer& layer, const cairo_matrix_t& m) {
+    bool fadeTilesDirectly(const Layer& layer, const Affine& m) {
         if (layer.masksToBounds || paintsBackground(layer) || layer.contents || filledShape(layer))
             return false;
         struct Tile {
             const Layer* layer;
-            cairo_matrix_t matrix;
-            PixelBox box;
+            Affine matrix;
+            PixelRect box;
         };
         std::vector<Tile> tiles;
         tiles.reserve(layer.sublayers().size());
@@ -295,22 +285,22 @@ class Painter {
             auto cm = layerMatrix(c, m, time_);
             if (!cm) continue;
             if (cm->xy != 0 || cm->yx != 0) return false;
-            DeviceBox box = compositing::transformedBox(*cm, c.bounds);
-            for (double v : {box.x0, box.y0, box.x1, box.y1})
+            const Extent box = boundsBox(*cm, c.bounds);
+            for (double v : {box.minX, box.minY, box.maxX, box.maxY})
                 if (!isWholePixel(v)) return false;
-            PixelBox pixels = box.pixels(0);
+            const PixelRect pixels = PixelRect::covering(box, 0);
             for (const Tile& other : tiles)
                 if (other.box.overlaps(pixels)) return false;
             tiles.push_back({&c, *cm, pixels});
         }
-        const PixelBox outerClip = clip_;
+        const PixelRect outerClip = clip_;
         for (const Tile& tile : tiles) {
             if (!tile.box.overlaps(clip_)) continue;
             cairo_pattern_t* pattern = contentsPattern(*tile.layer, tile.matrix);
             if (!pattern) continue;
             cairo_save(cr_);
             clipTo(tile.box);
-            cairo_set_matrix(cr_, &tile.matrix);  // the pattern lives in the tile's space
+            setMatrix(cr_, tile.matrix);  // the pattern lives in the tile's space
             cairo_set_source(cr_, pattern);
             cairo_paint_with_alpha(cr_, layer.opacity);
             cairo_restore(cr_);
@@ -321,10 +311,10 @@ class Painter {
     }
 
     // Intersects the clip with a box of whole pixels (a cheap region clip in Cairo).
-    void clipTo(const PixelBox& box) {
+    void clipTo(const PixelRect& box) {
         cairo_identity_matrix(cr_);
         cairo_new_path(cr_);
-        cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        cairo_rectangle(cr_, box.x, box.y, box.width, box.height);
         cairo_clip(cr_);
         clip_ = clip_.intersected(box);
     }
@@ -357,33 +347,32 @@ struct Compositor::Impl {
 Compositor::Compositor(int widthPixels, int heightPixels, double scale)
     : frame_(widthPixels, heightPixels), scale_(scale), impl_(std::make_unique<Impl>()) {
     if (!(std::isfinite(scale) && scale > 0))
-        throw std::invalid_argument("compositor scale must be finite and positive");
+        throw InvalidInput("compositor scale must be finite and positive");
 }
 
 Compositor::~Compositor() = default;
 
 void Compositor::render(const Layer& root, double time, std::optional<PixelRect> region) {
     // 1. The pixels to redraw.
-    PixelBox clip{0, 0, frame_.width(), frame_.height()};
-    if (region)
-        clip = clip.intersected(
-            {region->x, region->y, region->x + region->width, region->y + region->height});
+    PixelRect clip{0, 0, frame_.width(), frame_.height()};
+    if (region) clip = clip.intersected(*region);
     if (clip.empty()) return;
 
     // 2. A context over the frame, clipped to those pixels.
     impl_->images.dropUnused();
     cairo_surface_t* surface = impl_->surfaceOver(frame_);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error(std::string("compositor: ") +
-                                 cairo_status_to_string(cairo_surface_status(surface)));
+    compositing::throwIfFailed(cairo_surface_status(surface), "compositor");
     cairo_surface_mark_dirty(surface);  // callers may have written to the frame
     cairo_t* cr = cairo_create(surface);
-    cairo_rectangle(cr, clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
+    if (const cairo_status_t status = cairo_status(cr)) {
+        cairo_destroy(cr);
+        compositing::throwIfFailed(status, "compositor");
+    }
+    cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
     cairo_clip(cr);
 
     // 3. Points with y up to device pixels with y down, origin at the lower left.
-    cairo_matrix_t device;
-    cairo_matrix_init(&device, scale_, 0, 0, -scale_, 0, frame_.height());
+    const Affine device{scale_, 0, 0, -scale_, 0, double(frame_.height())};
 
     // 4. Clear to transparent unless the root paints over every pixel anyway; then the tree.
     Painter painter(cr, impl_->images, time, shortcuts_);
@@ -394,12 +383,10 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
     }
     painter.drawTree(root, device, clip);
 
-    cairo_status_t status = cairo_status(cr);
+    const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
-    if (status != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error(std::string("compositor: ") + cairo_status_to_string(status));
+    compositing::throwIfFailed(status, "compositor");
 }
 
 }  // namespace orvane

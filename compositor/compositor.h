@@ -4,14 +4,14 @@
 // whole masked layer including its background; group opacity; nearest-neighbour contents;
 // later sublayers on top.
 //
-// Per layer, in its parent's coordinates (points, y up):
+// Per layer, in its parent's coordinates (points, y up), Layer::transformAt:
 //   translate(position) . rotate(rotation) . scale(sx, sy) . translate(-anchor * size - origin)
 // then: background (rounded by the corner radius), contents stretched over the bounds, a shape
 // layer's path (non-zero fill), sublayers bottom to top. Masks-to-bounds clips contents, path
 // and sublayers. Opacity and masks apply to the layer's whole drawing as one group.
 //
-// Not drawn: borders, shadows, strokes, 3D transforms; a shape layer's contentsScale is moot
-// (paths are always drawn at device resolution). Contents shrunk below one texel per device
+// Not drawn: borders, shadows, strokes, 3D transforms. Paths are always drawn at device
+// resolution. Contents shrunk below one texel per device
 // pixel use the linear filter, whatever the magnification filter says.
 #pragma once
 
@@ -26,7 +26,8 @@ namespace orvane {
 class Compositor {
   public:
     // A frame of width x height device pixels; `scale` device pixels per point.
-    // std::invalid_argument for a negative size or a scale that is not finite and positive.
+    // orvane::InvalidInput for a negative size or a scale that is not finite and positive;
+    // render() throws orvane::Error when Cairo fails (std::bad_alloc when out of memory).
     Compositor(int widthPixels, int heightPixels, double scale);
     ~Compositor();
     Compositor(const Compositor&) = delete;

@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <stdexcept>
+#include <new>
+
+#include "compositor/internal/cairo_status.h"
+#include "foundation/error.h"
 
 namespace orvane {
 
 Frame::Frame(int width, int height) : width_(width), height_(height) {
-    if (width < 0 || height < 0) throw std::invalid_argument("frame size must not be negative");
+    if (width < 0 || height < 0) throw InvalidInput("frame size must not be negative");
     pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 }
 
@@ -42,24 +45,23 @@ cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int
     return CAIRO_STATUS_SUCCESS;
 }
 
-bool fail(std::string* error, const std::string& message) {
-    if (error) *error = message;
-    return false;
+[[noreturn]] void cannotWrite(const std::string& path, const std::string& reason) {
+    throw Unavailable("cannot write '" + path + "': " + reason);
 }
 
 }  // namespace
 
-bool Frame::writePng(const std::string& path, std::string* error) const {
-    if (width_ <= 0 || height_ <= 0) return fail(error, "the frame is empty");
+void Frame::writePng(const std::string& path) const {
+    if (width_ <= 0 || height_ <= 0)
+        throw InvalidInput("cannot write '" + path + "': the frame is empty");
 
     // Cairo only reads the pixels here; the cast is for its non-const signature.
     auto* bytes = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels_.data()));
     cairo_surface_t* surface = cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_ARGB32,
                                                                    width_, height_, strideBytes());
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        std::string message = cairo_status_to_string(cairo_surface_status(surface));
+    if (const cairo_status_t status = cairo_surface_status(surface)) {
         cairo_surface_destroy(surface);
-        return fail(error, message);
+        compositing::throwIfFailed(status, "cannot write '" + path + "'");
     }
 
     std::error_code ignored;
@@ -69,7 +71,7 @@ bool Frame::writePng(const std::string& path, std::string* error) const {
     if (!sink.file) {
         int opened = errno;
         cairo_surface_destroy(surface);
-        return fail(error, std::strerror(opened != 0 ? opened : EIO));
+        cannotWrite(path, std::strerror(opened != 0 ? opened : EIO));
     }
     cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeChunk, &sink);
     cairo_surface_destroy(surface);
@@ -78,14 +80,15 @@ bool Frame::writePng(const std::string& path, std::string* error) const {
     int flushErrno = errno;
     bool closed = std::fclose(sink.file) == 0 && flushed;
 
-    if (sink.writeErrno == 0 && status == CAIRO_STATUS_SUCCESS && closed) return true;
+    if (sink.writeErrno == 0 && status == CAIRO_STATUS_SUCCESS && closed) return;
 
     // A truncated PNG is worse than none; but never remove what was there before (it may be
     // a device such as /dev/full).
     if (!existed) std::remove(path.c_str());
-    if (sink.writeErrno != 0) return fail(error, std::strerror(sink.writeErrno));
-    if (status != CAIRO_STATUS_SUCCESS) return fail(error, cairo_status_to_string(status));
-    return fail(error, std::strerror(flushErrno != 0 ? flushErrno : EIO));
+    if (sink.writeErrno != 0) cannotWrite(path, std::strerror(sink.writeErrno));
+    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+    if (status != CAIRO_STATUS_SUCCESS) cannotWrite(path, cairo_status_to_string(status));
+    cannotWrite(path, std::strerror(flushErrno != 0 ? flushErrno : EIO));
 }
 
 }  // namespace orvane

@@ -7,14 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+#include "compositor/pixel_rect.h"
 
-// A rectangle of device pixels, top-left origin, y down.
-struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool empty() const { return width <= 0 || height <= 0; }
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
+namespace orvane {
 
 struct Rgba8 {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -24,7 +19,7 @@ struct Rgba8 {
 class Frame {
   public:
     Frame() = default;
-    // Transparent black; std::invalid_argument for a negative size.
+    // Transparent black; orvane::InvalidInput for a negative size.
     Frame(int width, int height);
 
     int width() const { return width_; }
@@ -37,8 +32,10 @@ class Frame {
     // Un-premultiplied colour of one pixel (x right, y down from the top-left).
     Rgba8 at(int x, int y) const;
 
-    // Writes a PNG; false (with errno-style message in `error`) when it cannot.
-    bool writePng(const std::string& path, std::string* error = nullptr) const;
+    // Writes a PNG. orvane::Unavailable ("cannot write 'PATH': reason", the reason errno's
+    // message) when the file cannot be written, InvalidInput for an empty frame; a file it
+    // created is removed again rather than left truncated.
+    void writePng(const std::string& path) const;
 
   private:
     int width_ = 0, height_ = 0;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "compositor/internal/cairo_status.h"
+
 namespace orvane {
 
 void drawLabel(Frame& frame, std::string_view text, double centerX, double baselineY,
@@ -12,6 +14,7 @@ void drawLabel(Frame& frame, std::string_view text, double centerX, double basel
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(frame.data()), CAIRO_FORMAT_ARGB32, frame.width(),
         frame.height(), frame.strideBytes());
+    // A context over a failed surface is in error and draws nothing; its status says so below.
     cairo_t* cr = cairo_create(surface);
     const std::string line(text);
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -25,9 +28,11 @@ void drawLabel(Frame& frame, std::string_view text, double centerX, double basel
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
     cairo_move_to(cr, centerX - extents.x_advance * 0.5, baselineY);
     cairo_show_text(cr, line.c_str());
+    const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
+    compositing::throwIfFailed(status, "label");
 }
 
 }  // namespace orvane

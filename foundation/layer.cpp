@@ -83,8 +83,6 @@ void Layer::removeAnimation(const std::string& key) {
     std::erase_if(animations_, [&](const auto& entry) { return entry.first == key; });
 }
 
-void Layer::removeAllAnimations() { animations_.clear(); }
-
 void Layer::removeFinishedAnimations(double t) {
     std::erase_if(animations_, [t](const auto& entry) { return !(t < entry.second.endTime()); });
     if (mask) mask->removeFinishedAnimations(t);
@@ -103,6 +101,17 @@ double Layer::presentationValue(KeyPath path, double t) const {
         if (auto v = animation.valueAt(t)) shown = *v;
     }
     return shown;
+}
+
+Affine Layer::transformAt(double t, const Affine& parent) const {
+    const double rotation = presentationRotation(t);
+    const double sx = presentationScaleX(t), sy = presentationScaleY(t);
+    const double ax = anchorPoint.x * bounds.size.width + bounds.origin.x;
+    const double ay = anchorPoint.y * bounds.size.height + bounds.origin.y;
+    Affine m = parent.translated(position.x, position.y);
+    if (rotation != 0) m = m.rotated(rotation);
+    if (sx != 1 || sy != 1) m = m.scaled(sx, sy);
+    return m.translated(-ax, -ay);
 }
 
 }  // namespace orvane

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/affine.h"
 #include "foundation/animation.h"
 #include "foundation/color.h"
 #include "foundation/coordinates.h"
@@ -73,7 +74,6 @@ public:
     void addAnimation(const BasicAnimation& animation, std::string key);  // replaces `key`
     const BasicAnimation* animation(const std::string& key) const;
     void removeAnimation(const std::string& key);
-    void removeAllAnimations();
     const std::vector<std::pair<std::string, BasicAnimation>>& animations() const {
         return animations_;
     }
@@ -85,6 +85,13 @@ public:
     double presentationRotation(double t) const { return presentationValue(KeyPath::rotationZ, t); }
     double presentationScaleX(double t) const { return presentationValue(KeyPath::scaleX, t); }
     double presentationScaleY(double t) const { return presentationValue(KeyPath::scaleY, t); }
+
+    // The map from this layer's own coordinates to its parent's at media time t:
+    //   translate(position) . rotate(rotation) . scale(sx, sy) . translate(-anchor * size - origin)
+    // applied step by step onto `parent` (the parent's own coordinates to some outer space),
+    // the no-op rotation and scale skipped. Every walker of the tree asks this, so the painter
+    // and the damage tracker place a layer with the same bits. Not checked for finiteness.
+    Affine transformAt(double t, const Affine& parent = {}) const;
 
     virtual const ShapeLayer* asShapeLayer() const { return nullptr; }
 
@@ -101,7 +108,6 @@ public:
 
     Path path;
     std::optional<Color> fillColor = Color{0, 0, 0, 1};
-    double contentsScale = 1;
 
     const ShapeLayer* asShapeLayer() const override { return this; }
 };

@@ -5,18 +5,10 @@
 
 namespace orvane {
 
-namespace {
-
-Point arcPoint(const Path::Element& e, double angle) {
-    return {e.center.x + e.radiusX * std::cos(angle), e.center.y + e.radiusY * std::sin(angle)};
-}
-
-// Sweep of an arc in the direction it runs, following the usual rasteriser convention:
-// a counter-clockwise arc whose end is below its start gains whole turns, and vice versa.
-double arcSweep(const Path::Element& e) {
-    double sweep = e.endAngle - e.startAngle;
+double Path::Element::sweep() const {
+    double sweep = endAngle - startAngle;
     const double turn = 2 * std::numbers::pi;
-    if (!e.clockwise) {
+    if (!clockwise) {
         while (sweep < 0) sweep += turn;
     } else {
         while (sweep > 0) sweep -= turn;
@@ -24,7 +16,9 @@ double arcSweep(const Path::Element& e) {
     return sweep;
 }
 
-}  // namespace
+Point Path::Element::pointAt(double angle) const {
+    return {center.x + radiusX * std::cos(angle), center.y + radiusY * std::sin(angle)};
+}
 
 void Path::move(Point to) {
     elements_.push_back({.kind = Kind::move, .point = to});
@@ -58,14 +52,14 @@ void Path::arc(Point center, double radius, double startAngle, double endAngle, 
               .startAngle = startAngle,
               .endAngle = endAngle,
               .clockwise = clockwise};
-    Point start = arcPoint(e, startAngle);
+    Point start = e.pointAt(startAngle);
     if (current_) {
         line(start);
     } else {
         move(start);
     }
     elements_.push_back(e);
-    current_ = arcPoint(e, startAngle + arcSweep(e));
+    current_ = e.pointAt(startAngle + e.sweep());
 }
 
 void Path::ellipse(Rect in) {
@@ -74,7 +68,7 @@ void Path::ellipse(Rect in) {
               .radiusX = in.size.width * 0.5,
               .radiusY = in.size.height * 0.5};
     elements_.push_back(e);
-    current_ = arcPoint(e, 0);
+    current_ = e.pointAt(0);
     subpathStart_ = current_;
 }
 
@@ -118,7 +112,7 @@ std::vector<std::vector<Point>> Path::flattened(double tolerance) const {
         double r = std::max(e.radiusX, e.radiusY);
         double step = r > tolerance ? 2 * std::acos(1 - tolerance / r) : std::abs(sweep);
         int n = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / step)));
-        for (int i = 1; i <= n; ++i) polygons.back().push_back(arcPoint(e, start + sweep * i / n));
+        for (int i = 1; i <= n; ++i) polygons.back().push_back(e.pointAt(start + sweep * i / n));
     };
     for (const Element& e : elements_) {
         switch (e.kind) {
@@ -130,10 +124,10 @@ std::vector<std::vector<Point>> Path::flattened(double tolerance) const {
                 break;
             case Kind::arc:
                 // The joining line (or move) to the arc start was recorded before it.
-                appendArc(e, e.startAngle, arcSweep(e));
+                appendArc(e, e.startAngle, e.sweep());
                 break;
             case Kind::ellipse:
-                polygons.push_back({arcPoint(e, 0)});
+                polygons.push_back({e.pointAt(0)});
                 appendArc(e, 0, 2 * std::numbers::pi);
                 break;
             case Kind::close:
@@ -141,6 +135,28 @@ std::vector<std::vector<Point>> Path::flattened(double tolerance) const {
         }
     }
     return polygons;
+}
+
+Extent Path::bounds(const Affine& through) const {
+    Extent box;
+    for (const Element& e : elements_) {
+        switch (e.kind) {
+            case Kind::move:
+            case Kind::line:
+                box.add(through.applyToBox(Extent{e.point.x, e.point.y, e.point.x, e.point.y}));
+                break;
+            case Kind::arc:
+            case Kind::ellipse: {
+                const double rx = std::abs(e.radiusX), ry = std::abs(e.radiusY);
+                box.add(through.applyToBox(
+                    Extent{e.center.x - rx, e.center.y - ry, e.center.x + rx, e.center.y + ry}));
+                break;
+            }
+            case Kind::close:
+                break;
+        }
+    }
+    return box;
 }
 
 bool Path::contains(Point p, double tolerance) const {

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "foundation/affine.h"
 #include "foundation/coordinates.h"
 
 namespace orvane {
@@ -29,6 +30,14 @@ public:
         double radiusX = 0, radiusY = 0;  // arc, ellipse
         double startAngle = 0, endAngle = 0;
         bool clockwise = false;
+
+        // An arc's signed sweep in the direction it runs: a counter-clockwise arc whose end is
+        // below its start gains whole turns, and vice versa (the usual rasteriser rule). The
+        // compositor hands the rasteriser start and start + sweep, so only this rule counts.
+        double sweep() const;
+        // The point of an arc's or ellipse's curve at `angle`.
+        Point pointAt(double angle) const;
+
         friend bool operator==(const Element&, const Element&) = default;
     };
 
@@ -45,6 +54,11 @@ public:
     const std::vector<Element>& elements() const { return elements_; }
     bool empty() const { return elements_.empty(); }
     std::optional<Point> currentPoint() const { return current_; }
+
+    // A box holding every point the path can fill, in the space `through` maps the path to:
+    // each line end, and each arc's or ellipse's whole box, mapped one by one (so a rotated
+    // path gets a tighter box than its plain box rotated). Arcs count as whole ellipses.
+    Extent bounds(const Affine& through = {}) const;
 
     // Polygons approximating each subpath to within `tolerance`, for geometry queries.
     std::vector<std::vector<Point>> flattened(double tolerance = 1e-3) const;

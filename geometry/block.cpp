@@ -7,7 +7,7 @@ namespace orvane {
 
 double turnAngle(std::int64_t turns) { return static_cast<double>(turns) * std::numbers::pi * 0.5; }
 
-Block::Block(const Spec& s, Rect frame, double scale)
+Block::Block(const Spec& s, Rect frame, double /*scale*/)
     : spec(s), layer(Layer::make("block")), art(Layer::make("art")) {
     layer->setFrame(frame);
     layer->masksToBounds = true;
@@ -17,7 +17,6 @@ Block::Block(const Spec& s, Rect frame, double scale)
     for (const Part& part : partsOf(spec.motif)) {
         auto shape = ShapeLayer::make(std::string(motifName(spec.motif)));
         shape->setFrame(art->bounds);
-        shape->contentsScale = scale;
         shape->path = part.shape.path(frame.size.width);
         shape->fillColor = colorOf(part.role == Role::a ? spec.colors.a : spec.colors.b);
         art->addSublayer(shape);

@@ -15,8 +15,8 @@ namespace orvane {
 
 class Block {
 public:
-    // Builds the tree for `spec` at `frame` (points, in the content layer's space) with shape
-    // layers drawn at `scale`. Adds it to no parent and starts no animation.
+    // Builds the tree for `spec` at `frame` (points, in the content layer's space). `scale` is
+    // unused: paths are drawn at device resolution. Adds it to no parent, starts no animation.
     Block(const Spec& spec, Rect frame, double scale);
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;

@@ -6,16 +6,16 @@
 // path...) and the device boxes of its own drawing and of its whole subtree. A layer that is
 // new, gone, changed or reordered among its siblings damages its old and new boxes; a layer
 // that only moved because an ancestor did damages its own. The boxes follow the
-// compositor's geometry (anchor, position, rotation and scale about the anchor; y up in
-// points, y down in pixels) and are widened by two pixels for antialiasing, so they are
-// conservative: a pixel outside them is the same in both pictures.
+// compositor's geometry (Layer::transformAt, Path::bounds; y up in points, y down in pixels)
+// and are widened by rasterSpillPixels, so they are conservative: a pixel outside them is the
+// same in both pictures.
 #pragma once
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
-#include "compositor/frame.h"
+#include "compositor/pixel_rect.h"
 #include "foundation/layer.h"
 
 namespace orvane {
@@ -29,31 +29,19 @@ class DamageTracker {
                                   double scale, double time);
     void reset();
 
-    // A box of device pixels, half-open; empty when x0 >= x1 or y0 >= y1.
-    struct Box {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        bool empty() const { return x0 >= x1 || y0 >= y1; }
-        Box united(const Box& b) const;
-        Box intersected(const Box& b) const;
-        friend bool operator==(const Box&, const Box&) = default;
-    };
-
   private:
-    struct Affine {
-        double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx
-    };
     struct Record {
         std::uint64_t digest = 0;
-        Box own, subtree;
+        PixelRect own, subtree;
         std::vector<const Layer*> children;
         std::uint64_t seen = 0;
     };
 
-    Box visit(const Layer& layer, const Affine& parent, const Box& clip);
-    void damage(const Box& box);
+    PixelRect visit(const Layer& layer, const Affine& parent, const PixelRect& clip);
+    void damage(const PixelRect& box);
 
     std::unordered_map<const Layer*, Record> records_;
-    std::vector<Box> damaged_;
+    std::vector<PixelRect> damaged_;
     std::uint64_t pass_ = 0;
     int width_ = -1, height_ = -1;
     double scale_ = 0, time_ = 0;

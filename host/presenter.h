@@ -7,19 +7,12 @@
 #include <vector>
 
 #include "compositor/compositor.h"
+#include "compositor/frame_size.h"
 #include "foundation/coordinates.h"
 #include "foundation/layer.h"
 #include "host/damage_tracker.h"
 
 namespace orvane {
-
-// Device pixels of `points` at `scale`, rounded up; zero when either side is not positive.
-struct PixelSize {
-    int width = 0, height = 0;
-    bool empty() const { return width <= 0 || height <= 0; }
-    friend bool operator==(const PixelSize&, const PixelSize&) = default;
-};
-PixelSize pixelSizeFor(Size points, double scale);
 
 class Presenter {
   public:
@@ -35,8 +28,8 @@ class Presenter {
     explicit Presenter(Redraw redraw = Redraw::damagedRectangles) : redraw_(redraw) {}
 
     // Brings the frame to the tree as it shows at `time`, for a frame of `points` at
-    // `scale`. Returns the rectangles that were redrawn; none when nothing changed or the
-    // frame would be empty.
+    // `scale` (sized by frameSizeFor, whose InvalidInput it passes on). Returns the rectangles
+    // that were redrawn; none when nothing changed or the frame would be empty.
     const std::vector<PixelRect>& update(const Layer& root, Size points, double scale, double time);
     // Redraw everything at the next update.
     void invalidate() { tracker_.reset(); }

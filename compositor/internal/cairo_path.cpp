@@ -10,25 +10,6 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-// The sweep our paths give an arc (see foundation/path.cpp): a counter-clockwise arc whose end
-// lies below its start gains whole turns, and vice versa. Handing Cairo start and start + sweep
-// keeps its own normalisation out of the picture.
-double arcSweep(const Path::Element& e) {
-    double sweep = e.endAngle - e.startAngle;
-    const double turn = 2 * pi;
-    if (!e.clockwise) {
-        while (sweep < 0) sweep += turn;
-    } else {
-        while (sweep > 0) sweep -= turn;
-    }
-    return sweep;
-}
-
-void arcPoint(const Path::Element& e, double angle, double* x, double* y) {
-    *x = e.center.x + e.radiusX * std::cos(angle);
-    *y = e.center.y + e.radiusY * std::sin(angle);
-}
-
 // An arc of the ellipse centre + (radiusX cos a, radiusY sin a) from `start` by `sweep`.
 void appendArc(cairo_t* cr, const Path::Element& e, double start, double sweep) {
     const double end = start + sweep;
@@ -45,11 +26,9 @@ void appendArc(cairo_t* cr, const Path::Element& e, double start, double sweep) 
         cairo_restore(cr);
     } else {
         // Flattened to a segment: it encloses nothing, but keeps the current point right.
-        double x, y;
-        arcPoint(e, start, &x, &y);
-        cairo_line_to(cr, x, y);
-        arcPoint(e, end, &x, &y);
-        cairo_line_to(cr, x, y);
+        const Point from = e.pointAt(start), to = e.pointAt(end);
+        cairo_line_to(cr, from.x, from.y);
+        cairo_line_to(cr, to.x, to.y);
     }
 }
 
@@ -76,7 +55,8 @@ bool setPath(cairo_t* cr, const Path& path) {
                 cairo_line_to(cr, e.point.x, e.point.y);
                 break;
             case Path::Kind::arc:
-                appendArc(cr, e, e.startAngle, arcSweep(e));
+                // Start and start + sweep keep Cairo's own angle normalisation out of it.
+                appendArc(cr, e, e.startAngle, e.sweep());
                 break;
             case Path::Kind::ellipse:
                 // A closed subpath of its own, counter-clockwise from angle 0.
@@ -107,34 +87,6 @@ void setRoundedRect(cairo_t* cr, const Rect& rect, double cornerRadius) {
     cairo_arc(cr, x0 + r, y1 - r, r, pi / 2, pi);
     cairo_arc(cr, x0 + r, y0 + r, r, pi, 3 * pi / 2);
     cairo_close_path(cr);
-}
-
-DeviceBox pathBounds(const cairo_matrix_t& m, const Path& path) {
-    // Points and whole arc circles bound everything the outline can reach.
-    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    auto add = [&](double x0, double y0, double x1, double y1) {
-        minX = std::min(minX, x0);
-        minY = std::min(minY, y0);
-        maxX = std::max(maxX, x1);
-        maxY = std::max(maxY, y1);
-    };
-    for (const Path::Element& e : path.elements()) {
-        switch (e.kind) {
-            case Path::Kind::move:
-            case Path::Kind::line:
-                add(e.point.x, e.point.y, e.point.x, e.point.y);
-                break;
-            case Path::Kind::arc:
-            case Path::Kind::ellipse: {
-                const double rx = std::abs(e.radiusX), ry = std::abs(e.radiusY);
-                add(e.center.x - rx, e.center.y - ry, e.center.x + rx, e.center.y + ry);
-                break;
-            }
-            case Path::Kind::close:
-                break;
-        }
-    }
-    return transformedBox(m, minX, minY, maxX, maxY);
 }
 
 }  // namespace orvane::compositing

@@ -3,7 +3,6 @@
 
 #include <cairo.h>
 
-#include "compositor/internal/device_box.h"
 #include "foundation/coordinates.h"
 #include "foundation/path.h"
 
@@ -16,8 +15,5 @@ bool setPath(cairo_t* cr, const Path& path);
 // Replaces the current path with the rectangle, its corners rounded by `cornerRadius`
 // (clamped to half the shorter side; a radius of half the side of a square gives a disc).
 void setRoundedRect(cairo_t* cr, const Rect& rect, double cornerRadius);
-
-// A box (in the coordinates `m` maps from) that holds every point the path can fill.
-DeviceBox pathBounds(const cairo_matrix_t& m, const Path& path);
 
 }  // namespace orvane::compositing

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "compositor/internal/cairo_status.h"
+
 namespace orvane::compositing {
 
 namespace {
@@ -11,9 +13,9 @@ cairo_surface_t* makeSurface(const GreyImage& image) {
     const int w = image.width, h = image.height;
     if (w <= 0 || h <= 0 || image.pixels.size() < static_cast<std::size_t>(w) * h) return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    if (const cairo_status_t status = cairo_surface_status(surface)) {
         cairo_surface_destroy(surface);
-        return nullptr;
+        throwIfFailed(status, "contents image");
     }
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);

@@ -46,9 +46,7 @@ class PngDirectory final : public FrameSink {
         std::snprintf(name, sizeof name, "frame-%0*lld.png", digits_,
                       static_cast<long long>(index_++));
         const std::string path = (std::filesystem::path(directory_) / name).string();
-        std::string error;
-        if (!frame.writePng(path, &error))
-            throw std::runtime_error("cannot write '" + path + "': " + error);
+        frame.writePng(path);  // its Unavailable ends a render with status 1
     }
     void finish() override {}
 

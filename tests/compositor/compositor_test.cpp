@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "foundation/error.h"
 #include "render_helpers.h"
 
 namespace orvane {
@@ -361,9 +362,9 @@ TEST(Compositor, ClearsWhereTheTreeDrawsNothing) {
 }
 
 TEST(Compositor, RejectsImpossibleFrames) {
-    EXPECT_THROW(Compositor(-1, 10, 1), std::invalid_argument);
-    EXPECT_THROW(Compositor(10, 10, 0), std::invalid_argument);
-    EXPECT_THROW(Compositor(10, 10, NAN), std::invalid_argument);
+    EXPECT_THROW(Compositor(-1, 10, 1), InvalidInput);
+    EXPECT_THROW(Compositor(10, 10, 0), InvalidInput);
+    EXPECT_THROW(Compositor(10, 10, NAN), InvalidInput);
     Compositor empty(0, 0, 1);
     auto root = solidLayer({{0, 0}, {1, 1}}, red);
     EXPECT_NO_THROW(empty.render(*root, 0));

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "compositor/compositor.h"
+#include "foundation/error.h"
 #include "render_helpers.h"
 
 namespace orvane {
@@ -26,8 +28,7 @@ TEST(Frame, WritesPng) {
     Compositor c(8, 6, 2);
     c.render(*root, 0);
     auto path = std::filesystem::temp_directory_path() / "orvane_frame_test.png";
-    std::string error;
-    ASSERT_TRUE(c.frame().writePng(path.string(), &error)) << error;
+    c.frame().writePng(path.string());
 
     std::ifstream in(path, std::ios::binary);
     char signature[8] = {};
@@ -37,18 +38,31 @@ TEST(Frame, WritesPng) {
 }
 
 TEST(Frame, PngFailureSaysWhy) {
-    Frame f(4, 4);
-    std::string error;
-    EXPECT_FALSE(f.writePng("/nonexistent-orvane-dir/out.png", &error));
-    EXPECT_EQ(error, "No such file or directory");
-    EXPECT_FALSE(f.writePng("/", &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(Frame().writePng("/tmp/orvane-empty.png", &error));
-    EXPECT_EQ(error, "the frame is empty");
-    if (std::filesystem::exists("/dev/full")) {
-        EXPECT_FALSE(f.writePng("/dev/full", &error));
-        EXPECT_EQ(error, "No space left on device");
+    const Frame f(4, 4);
+    struct Case {
+        std::string path, message;  // empty message: any reason
+    };
+    std::vector<Case> cases = {
+        {"/nonexistent-orvane-dir/out.png",
+         "cannot write '/nonexistent-orvane-dir/out.png': No such file or directory"},
+        {"/", ""},
+    };
+    if (std::filesystem::exists("/dev/full"))
+        cases.push_back({"/dev/full", "cannot write '/dev/full': No space left on device"});
+    for (const Case& c : cases) {
+        try {
+            f.writePng(c.path);
+            ADD_FAILURE() << c.path << " was written";
+        } catch (const Unavailable& e) {
+            const std::string what = e.what();
+            if (c.message.empty()) {
+                EXPECT_EQ(what.rfind("cannot write '" + c.path + "': ", 0), 0u) << what;
+            } else {
+                EXPECT_EQ(what, c.message);
+            }
+        }
     }
+    EXPECT_THROW(Frame().writePng("/tmp/orvane-empty.png"), InvalidInput);
 }
 
 }  // namespace

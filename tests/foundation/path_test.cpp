@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -62,6 +63,72 @@ TEST(Path, ScaledCopy) {
     ASSERT_TRUE(scaled);
     EXPECT_NEAR(scaled->area(1e-4), pi * 2500, 1);
     EXPECT_FALSE(path.scaled(std::numeric_limits<double>::infinity(), 1));
+}
+
+TEST(Path, BoundsHoldWholeArcCirclesEllipsesAndLineEnds) {
+    struct Case {
+        const char* what;
+        Path path;
+        Extent bounds;
+    };
+    Path quarter;  // crosses no axis, but counts as its whole circle
+    quarter.arc({1, 1}, 2, 0, pi / 2, false);
+    Path acrossAxes;  // from below the x axis over the y axis, clockwise the long way
+    acrossAxes.move({0, 0});
+    acrossAxes.arc({0, 0}, 1, -pi / 4, 3 * pi / 4, true);
+    acrossAxes.close();
+    Path oval;
+    oval.ellipse({{1, 2}, {4, 2}});
+    Path zigzag;
+    const Point points[] = {{0, 0}, {3, -1}, {2, 5}};
+    zigzag.lines(points);
+    const std::vector<Case> cases = {
+        {"quarter arc", quarter, {-1, -1, 3, 3}},
+        {"arc across the axes", acrossAxes, {-1, -1, 1, 1}},
+        {"ellipse", oval, {1, 2, 5, 4}},
+        {"lines", zigzag, {0, -1, 3, 5}},
+        {"nothing", Path{}, Extent{}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.path.bounds(), c.bounds) << c.what;
+        for (const auto& polygon : c.path.flattened())
+            for (Point p : polygon) {
+                EXPECT_TRUE(c.bounds.minX <= p.x && p.x <= c.bounds.maxX) << c.what;
+                EXPECT_TRUE(c.bounds.minY <= p.y && p.y <= c.bounds.maxY) << c.what;
+            }
+    }
+}
+
+TEST(Path, BoundsThroughAMapAreMappedElementByElement) {
+    // A point at the origin and a small disc on the x axis, turned by 45 degrees: mapping each
+    // part keeps the box above the x axis, where the turned box of the whole would not be.
+    Path path;
+    path.move({0, 0});
+    path.ellipse({{9, -1}, {2, 2}});
+    const Extent turned = path.bounds(Affine{}.rotated(pi / 4));
+    EXPECT_NEAR(turned.minY, 0, 1e-12);
+    EXPECT_NEAR(turned.maxX, 6 * std::sqrt(2.0), 1e-12);  // the disc box's corner (11, -1)
+    EXPECT_NEAR(turned.maxY, 6 * std::sqrt(2.0), 1e-12);  // and its corner (11, 1)
+    EXPECT_LT(Affine{}.rotated(pi / 4).applyToBox(path.bounds()).minY, -0.7);
+}
+
+TEST(Path, ArcSweepRunsTheWayTheArcTurns) {
+    struct Case {
+        double start, end;
+        bool clockwise;
+        double sweep;
+    };
+    const Case cases[] = {
+        {0, pi / 2, false, pi / 2}, {pi / 2, 0, false, 3 * pi / 2}, {0, pi / 2, true, -3 * pi / 2},
+        {pi / 2, 0, true, -pi / 2}, {0, 5 * pi, false, 5 * pi},     {0, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        const Path::Element arc{.kind = Path::Kind::arc,
+                                .startAngle = c.start,
+                                .endAngle = c.end,
+                                .clockwise = c.clockwise};
+        EXPECT_NEAR(arc.sweep(), c.sweep, 1e-12) << c.start << " to " << c.end;
+    }
 }
 
 }  // namespace

@@ -49,7 +49,6 @@ TEST(Block, FrameAndArtCoverTheCell) {
     EXPECT_EQ(block.art->anchorPoint, (Point{0.5, 0.5}));
     const ShapeLayer& shape = shapeAt(block, 0);
     EXPECT_EQ(shape.frame(), (Rect{{0, 0}, {60, 60}}));
-    EXPECT_EQ(shape.contentsScale, 2);
     // The outline is drawn for the block's own side: a quarter disc of radius 60.
     EXPECT_NEAR(shape.path.area(), pi * 60 * 60 / 4, 1.0);
     EXPECT_TRUE(shape.path.contains({59, 1}));

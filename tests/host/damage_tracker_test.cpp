@@ -25,7 +25,7 @@ TEST(Presenter, MatchesAFullRedrawThroughARunningScene) {
             const double t = 1000 + j / 20.0;
             while (1000 + tick / 15.0 <= t) scene.tick(1000 + tick++ / 15.0);
             const auto& redrawn = presenter.update(*scene.root(), size, scale, t);
-            const PixelSize pixels = pixelSizeFor(size, scale);
+            const PixelSize pixels = frameSizeFor(size, scale);
             if (!redrawn.empty() && redrawn[0] != PixelRect{0, 0, pixels.width, pixels.height})
                 ++partialFrames;
             scene.root()->removeFinishedAnimations(t);

@@ -125,14 +125,16 @@ TEST_F(X11Hosts, KeysAndMovementEndTheShowAsAScreenSaverWould) {
     ASSERT_EQ(xdotool({"mousemove_relative", "60", "40"}), 0);
     EXPECT_EQ(fullscreen.wait(2s), 0);
 
+    // The server destroys the full-screen window after its process ends; until then a search
+    // by title would find it.
+    for (int tries = 0; tries < 40 && xdotool({"search", "--name", "Orvane"}) == 0; ++tries)
+        std::this_thread::sleep_for(50ms);
+
     // In a window only Esc or q ends it.
     ChildProcess windowed({ORVANE_BINARY, "run", "--window", "300x200"}, environment());
     std::this_thread::sleep_for(1s);
     ASSERT_EQ(
-        // By process: the full-screen window of the run above may not be destroyed yet.
-        xdotool({"search", "--sync", "--pid", std::to_string(windowed.pid()), "windowfocus",
-                 "--sync", "key", "a"}),
-        0);
+        xdotool({"search", "--sync", "--name", "Orvane", "windowfocus", "--sync", "key", "a"}), 0);
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(windowed.running()) << "a window ended on an ordinary key";
     ASSERT_EQ(xdotool({"key", "Escape"}), 0);
