@@ -40,3 +40,8 @@ format:
 # Fails, listing the files, when formatting drifts from .clang-format.
 format-check: deps
 	@bash scripts/format_check.sh
+
+# Compiles the macOS screen-saver view against GNUstep's headers and our Apple declarations.
+.PHONY: check-mac
+check-mac: deps
+	@bash scripts/check_mac_adapter.sh

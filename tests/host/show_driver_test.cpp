@@ -27,8 +27,12 @@ struct FakeScreen final : ShowSurface {
             for (int y = r.y; y < r.y + r.height; ++y)
                 std::memcpy(screen.data() + y * screen.width() + r.x,
                             frame.data() + y * frame.width() + r.x, r.width * 4);
+        presentations.emplace_back(rects.begin(), rects.end());
+        presentedSizes.emplace_back(frame.width(), frame.height());
     }
     Frame screen;
+    std::vector<std::vector<PixelRect>> presentations;
+    std::vector<std::pair<int, int>> presentedSizes;  // width, height
 };
 
 TEST(ShowDriver, ScreenMatchesTheTreeWheneverNothingMoves) {
@@ -87,6 +91,110 @@ TEST(ShowDriver, ViewFramesKeepTheirPhaseAndSkipWhatAStallMissed) {
         EXPECT_EQ(driver.viewFrames(), s.viewFrames) << "at " << s.now;
         EXPECT_LE(wake, s.nextTick) << "at " << s.now;
         EXPECT_GT(wake, s.now) << "at " << s.now;
+    }
+}
+
+// The macOS view paces itself by the step's answer with no redraw interval of its own: a
+// wake at or before `now` keeps its display link running, a later one pauses it until then.
+// So the answer must say "now" exactly while something moves, and the rectangles it is handed
+// must be whole, inside the frame, and come only when something changed.
+TEST(ShowDriver, WithoutARedrawIntervalTheWakeSaysWhetherSomethingMoves) {
+    testing::FakePlatform platform;
+    OrvaneSaverView view(platform);
+    view.setFrameSize({160, 90});
+    ShowDriver driver(view, 0);
+    FakeScreen screen(160, 90);
+
+    double now = 900;
+    int movingSteps = 0, stillSteps = 0;
+    bool wasMoving = false;
+    while (now < 910) {
+        const std::size_t presentedBefore = screen.presentations.size();
+        const std::uint64_t framesBefore = driver.viewFrames();
+        const double wake = driver.step(now, screen);
+        const bool moving = animationScheduleAt(*view.hostLayer(), now).moving;
+        ASSERT_EQ(wake <= now, moving) << "at t = " << now;
+        for (std::size_t i = presentedBefore; i < screen.presentations.size(); ++i)
+            for (const PixelRect& r : screen.presentations[i]) {
+                ASSERT_FALSE(r.empty()) << "at t = " << now;
+                ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= 160 && r.y + r.height <= 90)
+                    << "at t = " << now;
+            }
+        if (moving) {
+            ++movingSteps;
+            now += 1.0 / 60;  // the link's next refresh
+        } else {
+            ++stillSteps;
+            // Once the end of the motion is shown, a still tree needs nothing presented
+            // between the view's frames.
+            if (!wasMoving && driver.viewFrames() == framesBefore) {
+                EXPECT_EQ(screen.presentations.size(), presentedBefore) << "at t = " << now;
+            }
+            now = wake;
+        }
+        wasMoving = moving;
+    }
+    EXPECT_GT(movingSteps, 0);
+    EXPECT_GT(stillSteps, 0);
+}
+
+// What the macOS view forwards from AppKit: a resize and a change of backing scale rebuild the
+// scene and show the whole new frame at once; the stop notification ends the process only
+// outside preview, and a preview goes on stepping.
+TEST(ShowDriver, ResizeAndScaleChangesRebuildAndShowTheWholeFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(ShowDriver&, testing::FakePlatform&)> change;
+        std::pair<int, int> pixels;  // of the whole frame shown next
+    };
+    const Case cases[] = {
+        {"resize",
+         [](ShowDriver& d, testing::FakePlatform&) {
+             d.resized({120, 50});
+         },
+         {120, 50}},
+        {"backing scale",
+         [](ShowDriver& d, testing::FakePlatform& p) {
+             p.window = 2;
+             d.backingChanged();
+         },
+         {200, 80}},
+    };
+    for (const Case& c : cases) {
+        testing::FakePlatform platform;
+        OrvaneSaverView view(platform);
+        view.setFrameSize({100, 40});
+        ShowDriver driver(view, 0);
+        FakeScreen screen(240, 100);
+        driver.step(300, screen);
+        const std::uint64_t built = view.scenesBuilt();
+
+        c.change(driver, platform);
+        EXPECT_EQ(view.scenesBuilt(), built + 1) << c.what;
+        driver.step(300.01, screen);
+        ASSERT_FALSE(screen.presentations.empty()) << c.what;
+        EXPECT_EQ(screen.presentedSizes.back(), c.pixels) << c.what;
+        EXPECT_EQ(screen.presentations.back(),
+                  std::vector<PixelRect>({{0, 0, c.pixels.first, c.pixels.second}}))
+            << c.what;
+    }
+}
+
+TEST(ShowDriver, StopEndsTheProcessOnlyOutsidePreview) {
+    for (bool preview : {false, true}) {
+        testing::FakePlatform platform;
+        platform.preview = preview;
+        OrvaneSaverView view(platform);
+        view.setFrameSize({40, 30});
+        ShowDriver driver(view, 0);
+        FakeScreen screen(40, 30);
+        driver.step(100, screen);
+        driver.stop();
+        EXPECT_EQ(platform.exits, preview ? std::vector<int>{} : std::vector<int>{0});
+        if (preview) {
+            driver.step(100 + OrvaneSaverView::animationTimeInterval, screen);
+            EXPECT_EQ(driver.viewFrames(), 2u) << "a preview keeps getting its frames";
+        }
     }
 }
 
