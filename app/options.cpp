@@ -1,11 +1,12 @@
 #include "app/options.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 #include "foundation/error.h"
 
@@ -57,7 +58,8 @@ double parseScale(const std::string& text) {
 double parseNumber(const std::string& text, const std::string& option, double minimum,
                    bool minimumAllowed) {
     double v = 0;
-    bool ok = parseDouble(text, v) && std::isfinite(v) && (minimumAllowed ? v >= minimum : v > minimum);
+    bool ok =
+        parseDouble(text, v) && std::isfinite(v) && (minimumAllowed ? v >= minimum : v > minimum);
     if (!ok) {
         char bound[64];
         std::snprintf(bound, sizeof bound, "%s %g", minimumAllowed ? "at least" : "above", minimum);
@@ -84,7 +86,8 @@ void checkWritableFile(const std::string& path, const std::string& option) {
     if (!fs::is_directory(parent, ec))
         throw UsageError(option + " '" + path + "': directory '" + parent.string() +
                          "' does not exist");
-    if (::access(parent.c_str(), W_OK) != 0 || (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0))
+    if (::access(parent.c_str(), W_OK) != 0 ||
+        (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0))
         throw UsageError(option + " '" + path + "' is not writable");
 }
 

@@ -85,9 +85,9 @@ std::string composeLine(const OrvaneScene& scene, const CompositionReport& repor
     else
         line += ",\"wave\":[\"sweep\"," + jsonInteger(report.wave.edge) + "]";
     line += ",\"blocks\":[";
-    for (std::size_t i = 0; i < scene.blocks().size(); ++i) {
+    for (std::size_t i = 0; i < scene.blockCount(); ++i) {
         const BlockReveal& opened = report.reveals[i];
-        line += (i ? ",[" : "[") + specFields(scene.blocks()[i].spec) + "," +
+        line += (i ? ",[" : "[") + specFields(scene.block(i).spec) + "," +
                 quoted(revealName(opened.reveal)) + "," + jsonNumber(opened.start) + "]";
     }
     line += "]";

@@ -26,13 +26,13 @@ std::string beatLine(const OrvaneScene& scene, const BeatReport& report);
 
 // Writes one line per timers run, composition and beat as the scene ticks.
 class TraceWriter : public SceneObserver {
-public:
+  public:
     explicit TraceWriter(std::ostream& out) : out_(out) {}
     void timersRan(const OrvaneScene& scene, double now, std::size_t ran) override;
     void composed(const OrvaneScene& scene, const CompositionReport& report) override;
     void beatFired(const OrvaneScene& scene, const BeatReport& report) override;
 
-private:
+  private:
     std::ostream& out_;
 };
 

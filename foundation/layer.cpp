@@ -34,19 +34,30 @@ void Layer::setFrame(Rect frame) {
 
 void Layer::setValue(KeyPath path, double value) {
     switch (path) {
-        case KeyPath::rotationZ: rotationZ = value; break;
-        case KeyPath::scale: scaleX = scaleY = value; break;
-        case KeyPath::scaleX: scaleX = value; break;
-        case KeyPath::scaleY: scaleY = value; break;
+        case KeyPath::rotationZ:
+            rotationZ = value;
+            break;
+        case KeyPath::scale:
+            scaleX = scaleY = value;
+            break;
+        case KeyPath::scaleX:
+            scaleX = value;
+            break;
+        case KeyPath::scaleY:
+            scaleY = value;
+            break;
     }
 }
 
 double Layer::value(KeyPath path) const {
     switch (path) {
-        case KeyPath::rotationZ: return rotationZ;
+        case KeyPath::rotationZ:
+            return rotationZ;
         case KeyPath::scale:
-        case KeyPath::scaleX: return scaleX;
-        case KeyPath::scaleY: return scaleY;
+        case KeyPath::scaleX:
+            return scaleX;
+        case KeyPath::scaleY:
+            return scaleY;
     }
     return 0;
 }
@@ -94,9 +105,9 @@ double Layer::presentationValue(KeyPath path, double t) const {
     KeyPath asked = path == KeyPath::scale ? KeyPath::scaleX : path;
     double shown = value(asked);
     for (const auto& [key, animation] : animations_) {
-        bool affects = animation.keyPath == asked ||
-                       (animation.keyPath == KeyPath::scale &&
-                        (asked == KeyPath::scaleX || asked == KeyPath::scaleY));
+        bool affects =
+            animation.keyPath == asked || (animation.keyPath == KeyPath::scale &&
+                                           (asked == KeyPath::scaleX || asked == KeyPath::scaleY));
         if (!affects) continue;
         if (auto v = animation.valueAt(t)) shown = *v;
     }

@@ -30,7 +30,7 @@ using LayerRef = std::shared_ptr<Layer>;
 enum class MagnificationFilter { linear, nearest };
 
 class Layer {
-public:
+  public:
     Layer() = default;
     virtual ~Layer();
     Layer(const Layer&) = delete;
@@ -95,7 +95,7 @@ public:
 
     virtual const ShapeLayer* asShapeLayer() const { return nullptr; }
 
-private:
+  private:
     std::vector<LayerRef> sublayers_;
     Layer* superlayer_ = nullptr;
     std::vector<std::pair<std::string, BasicAnimation>> animations_;
@@ -103,7 +103,7 @@ private:
 
 // Fills a path (non-zero rule, no stroke) in the layer's own coordinates.
 class ShapeLayer : public Layer {
-public:
+  public:
     static std::shared_ptr<ShapeLayer> make(std::string name = {});
 
     Path path;

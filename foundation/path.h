@@ -19,7 +19,7 @@
 namespace orvane {
 
 class Path {
-public:
+  public:
     enum class Kind { move, line, arc, ellipse, close };
 
     // One drawing operation. Fields not used by a kind stay zero.
@@ -69,7 +69,7 @@ public:
 
     friend bool operator==(const Path&, const Path&) = default;
 
-private:
+  private:
     std::vector<Element> elements_;
     std::optional<Point> current_;
     std::optional<Point> subpathStart_;

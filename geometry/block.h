@@ -14,7 +14,7 @@
 namespace orvane {
 
 class Block {
-public:
+  public:
     // Builds the tree for `spec` at `frame` (points, in the content layer's space). `scale` is
     // unused: paths are drawn at device resolution. Adds it to no parent, starts no animation.
     Block(const Spec& spec, Rect frame, double scale);

@@ -15,9 +15,7 @@ Part quarter(std::int64_t corner, double r, Role role = Role::a) {
 Part band(std::int64_t corner, double r0, double r1) {
     return {Shape{BandShape{corner, r0, r1}}, Role::a};
 }
-Part disc(double cx, double cy, double r, Role role) {
-    return {Shape{DiscShape{cx, cy, r}}, role};
-}
+Part disc(double cx, double cy, double r, Role role) { return {Shape{DiscShape{cx, cy, r}}, role}; }
 Part half(double cx, double cy, double r, double facing, Role role) {
     return {Shape{HalfShape{cx, cy, r, facing}}, role};
 }
@@ -39,7 +37,8 @@ const std::array<std::vector<Part>, motifCount>& partsTable() {
         /* triangle */ {poly({{0, 0}, {1, 0}, {0, 1}})},
         /* triangleDot */ {poly({{0, 0}, {1, 0}, {0, 1}}), disc(0.72, 0.72, 0.15, Role::b)},
         /* bars */
-        {poly({{0, 0}, {1, 0}, {1, 0.25}, {0, 0.25}}), poly({{0, 0.5}, {1, 0.5}, {1, 0.75}, {0, 0.75}})},
+        {poly({{0, 0}, {1, 0}, {1, 0.25}, {0, 0.25}}),
+         poly({{0, 0.5}, {1, 0.5}, {1, 0.75}, {0, 0.75}})},
         /* band */ {poly({{0, 0.375}, {1, 0.375}, {1, 0.625}, {0, 0.625}})},
         /* arch */ {{Shape{ArchShape{}}, Role::a}},
         /* diamond */ {poly({{0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}})},
@@ -51,9 +50,9 @@ const std::array<std::vector<Part>, motifCount>& partsTable() {
 }
 
 constexpr std::array<std::string_view, motifCount> names = {
-    "plain",  "quarter",     "quarterDot", "arc",         "lens", "eye",  "half",
-    "halfPair", "circle",    "target",     "splitCircle", "triangle", "triangleDot", "bars",
-    "band",   "arch",        "diamond",    "petals",      "truchet",  "truchetBand"};
+    "plain",    "quarter", "quarterDot", "arc",         "lens",     "eye",         "half",
+    "halfPair", "circle",  "target",     "splitCircle", "triangle", "triangleDot", "bars",
+    "band",     "arch",    "diamond",    "petals",      "truchet",  "truchetBand"};
 
 }  // namespace
 
@@ -67,9 +66,9 @@ const std::array<Motif, motifCount>& allMotifs() {
 }
 
 const std::array<Motif, 7>& patternMotifs() {
-    static constexpr std::array<Motif, 7> patterns = {Motif::truchet, Motif::truchetBand,
-                                                      Motif::quarter, Motif::half,
-                                                      Motif::triangle, Motif::arc, Motif::lens};
+    static constexpr std::array<Motif, 7> patterns = {
+        Motif::truchet,  Motif::truchetBand, Motif::quarter, Motif::half,
+        Motif::triangle, Motif::arc,         Motif::lens};
     return patterns;
 }
 

@@ -38,7 +38,7 @@ constexpr bool clash(Ink x, Ink y) {
 inline constexpr double groundDamping = tuning::choosers::groundDamping;
 
 class Choosers {
-public:
+  public:
     // Holds references: all three must outlive it.
     Choosers(SplitMix64& rng, const Palette& palette, std::span<const Motif> vocabulary)
         : rng_(rng), palette_(palette), vocabulary_(vocabulary) {}
@@ -52,7 +52,7 @@ public:
     // A colour triple whose ground is steered away from `avoiding` (once per listing).
     Colors colors(std::span<const Ink> avoiding);
 
-private:
+  private:
     SplitMix64& rng_;
     const Palette& palette_;
     std::span<const Motif> vocabulary_;

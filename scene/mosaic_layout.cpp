@@ -10,7 +10,7 @@ namespace {
 
 // Spec index per cell, -1 where no spec covers it yet.
 class CellMap {
-public:
+  public:
     CellMap(std::int64_t cols, std::int64_t rows)
         : cols_(cols), rows_(rows), cells_(static_cast<std::size_t>(cols * rows), -1) {}
 
@@ -25,7 +25,7 @@ public:
             for (std::int64_t c = spec.col; c < spec.col + spec.span; ++c) at(c, r) = index;
     }
 
-private:
+  private:
     std::int64_t cols_, rows_;
     std::vector<std::int64_t> cells_;
 };

@@ -31,7 +31,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <ranges>
 #include <vector>
 
 #include "foundation/coordinates.h"
@@ -50,7 +49,7 @@
 namespace orvane {
 
 class OrvaneScene {
-public:
+  public:
     using Style = orvane::Style;
     using StyleKind = orvane::StyleKind;
 
@@ -84,14 +83,13 @@ public:
     const Palette& palette() const { return composition_.palette; }
     const std::vector<Motif>& vocabulary() const { return composition_.vocabulary; }
     // The blocks on screen, in list order.
-    auto blocks() const {
-        return std::views::transform(blocks_, [](const BlockRef& b) -> const Block& { return *b; });
-    }
+    std::size_t blockCount() const { return blocks_.size(); }
+    const Block& block(std::size_t index) const { return *blocks_.at(index); }
     double nextBeat() const { return nextBeat_; }
     double nextWave() const { return nextWave_; }
     std::size_t pendingTimers() const { return timers_.size(); }
 
-private:
+  private:
     void startComposition(double at);
     void fireBeat(double at);
     BlockStage stage();

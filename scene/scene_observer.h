@@ -11,7 +11,7 @@ namespace orvane {
 class OrvaneScene;
 
 class SceneObserver {
-public:
+  public:
     virtual ~SceneObserver() = default;
     // After the due timers of a tick ran; `ran` is at least 1.
     virtual void timersRan(const OrvaneScene&, double /*now*/, std::size_t /*ran*/) {}

@@ -15,7 +15,7 @@ struct TimerEntry {
 };
 
 class TimerQueue {
-public:
+  public:
     void add(double at, std::function<void()> run) { entries_.push_back({at, std::move(run)}); }
 
     // Runs every entry with at <= now, in queue order; returns how many ran. The due list is
@@ -26,7 +26,7 @@ public:
     std::size_t size() const { return entries_.size(); }
     const std::vector<TimerEntry>& entries() const { return entries_; }
 
-private:
+  private:
     std::vector<TimerEntry> entries_;
 };
 

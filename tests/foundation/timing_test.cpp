@@ -15,8 +15,8 @@ double bezier(double s, double p1, double p2) {
 }
 
 TEST(TimingFunction, SolvesCurveToTightTolerance) {
-    const TimingFunction curves[] = {{0.72f, 0, 0.22f, 1}, {0.6f, 0, 0.28f, 1}, {0, 0, 1, 1},
-                                     {0.42f, 0, 1, 1},     {1, 0, 0, 1}};
+    const TimingFunction curves[] = {
+        {0.72f, 0, 0.22f, 1}, {0.6f, 0, 0.28f, 1}, {0, 0, 1, 1}, {0.42f, 0, 1, 1}, {1, 0, 0, 1}};
     for (const auto& c : curves) {
         for (double s = 0; s <= 1; s += 1.0 / 64) {
             double x = bezier(s, c.x1, c.x2), y = bezier(s, c.y1, c.y2);

@@ -48,7 +48,7 @@ TEST(SceneConstruction, GridForScreenSizes) {
 
 TEST(SceneConstruction, StartsIdleWithTheGrainDrawn) {
     OrvaneScene scene({1920, 1080}, 2, 1);
-    EXPECT_TRUE(scene.blocks().empty());
+    EXPECT_EQ(scene.blockCount(), 0u);
     EXPECT_EQ(scene.pendingTimers(), 0u);
     EXPECT_FALSE(scene.started());
     EXPECT_EQ(scene.nextBeat(), std::numeric_limits<double>::infinity());
