@@ -8,6 +8,7 @@ packages=(
   libcairo2-dev libsdl2-dev libx11-dev libxext-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg xvfb x11-utils xdotool
+  file  # CPack reads it to find the binaries dpkg-shlibdeps must scan (`make deb`)
 )
 
 missing=()
