@@ -4,7 +4,7 @@ BUILD_SAN  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build test test-sanitize bench run clean format format-check
+.PHONY: all deps build test test-sanitize bench run deb clean format format-check
 
 all: build
 
@@ -28,8 +28,15 @@ test-sanitize: deps
 bench: build
 	$(BUILD)/bench/orvane_bench
 
-run: build
+# Only the command: the tests and benchmarks are built by `make test` and `make bench`.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target orvane
 	@bash scripts/run.sh $(BUILD)/app/orvane
+
+# The Debian package, $(BUILD)/orvane_<version>_<arch>.deb; it holds only what `orvane` builds.
+deb: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target orvane
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) out

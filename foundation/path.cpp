@@ -21,7 +21,7 @@ Point Path::Element::pointAt(double angle) const {
 }
 
 void Path::move(Point to) {
-    elements_.push_back({.kind = Kind::move, .point = to});
+    elements_.push_back({.kind = Kind::move, .point = to, .center = {}});
     current_ = to;
     subpathStart_ = to;
 }
@@ -34,7 +34,7 @@ void Path::line(Point to) {
     // After a closed subpath a segment begins a new subpath at the current point.
     if (Kind last = elements_.back().kind; last == Kind::close || last == Kind::ellipse)
         move(*current_);
-    elements_.push_back({.kind = Kind::line, .point = to});
+    elements_.push_back({.kind = Kind::line, .point = to, .center = {}});
     current_ = to;
 }
 
@@ -46,6 +46,7 @@ void Path::lines(std::span<const Point> between) {
 
 void Path::arc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
     Element e{.kind = Kind::arc,
+              .point = {},
               .center = center,
               .radiusX = radius,
               .radiusY = radius,
@@ -64,6 +65,7 @@ void Path::arc(Point center, double radius, double startAngle, double endAngle, 
 
 void Path::ellipse(Rect in) {
     Element e{.kind = Kind::ellipse,
+              .point = {},
               .center = {in.origin.x + in.size.width * 0.5, in.origin.y + in.size.height * 0.5},
               .radiusX = in.size.width * 0.5,
               .radiusY = in.size.height * 0.5};
@@ -74,7 +76,7 @@ void Path::ellipse(Rect in) {
 
 void Path::close() {
     if (!current_) return;
-    elements_.push_back({.kind = Kind::close});
+    elements_.push_back({.kind = Kind::close, .point = {}, .center = {}});
     current_ = subpathStart_;
 }
 

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   ffmpeg xvfb x11-utils xdotool
   clang libgnustep-gui-dev
+  file  # CPack reads it to find the binaries dpkg-shlibdeps must scan (`make deb`)
 )
 
 missing=()
