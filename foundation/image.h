@@ -15,7 +15,7 @@ struct GreyImage {
 
     std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 
-    // Nothing when the sizes are not positive or the bytes do not cover the image.
+    // InvalidInput when the sizes are not positive or the bytes do not cover the image.
     static std::shared_ptr<const GreyImage> make(int width, int height, int bytesPerRow,
                                                  const std::vector<std::uint8_t>& bytes);
 };

@@ -1,13 +1,11 @@
 #include "foundation/transaction.h"
 
-#include <vector>
-
 namespace orvane {
 
 namespace {
 // Main thread only, like every user of the layer tree.
 struct State {
-    std::vector<bool> disableActions;
+    int depth = 0;
     std::uint64_t commits = 0;
 };
 State& state() {
@@ -16,17 +14,12 @@ State& state() {
 }
 }  // namespace
 
-void Transaction::begin() { state().disableActions.push_back(false); }
-
-void Transaction::setDisableActions(bool disable) {
-    if (!state().disableActions.empty()) state().disableActions.back() = disable;
-}
+void Transaction::begin() { ++state().depth; }
 
 void Transaction::commit() {
     auto& s = state();
-    if (s.disableActions.empty()) return;
-    s.disableActions.pop_back();
-    if (s.disableActions.empty()) ++s.commits;
+    if (s.depth == 0) return;
+    if (--s.depth == 0) ++s.commits;
 }
 
 std::uint64_t Transaction::commitCount() { return state().commits; }

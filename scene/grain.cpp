@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/error.h"
 #include "scene/tuning.h"
 
 namespace orvane {
@@ -17,9 +16,7 @@ std::shared_ptr<const GreyImage> drawGrain(SplitMix64& rng) {
         double v = (u1 + u2) * 0.5 * 255;
         byte = static_cast<std::uint8_t>(std::clamp(std::trunc(v), 0.0, 255.0));
     }
-    auto image = GreyImage::make(grainSide, grainSide, grainSide, bytes);
-    if (!image) throw Error("the grain image could not be made");
-    return image;
+    return GreyImage::make(grainSide, grainSide, grainSide, bytes);
 }
 
 void tileGrain(Layer& grain, const std::shared_ptr<const GreyImage>& image, Size size,
