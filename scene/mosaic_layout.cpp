@@ -46,16 +46,11 @@ bool isRingCell(std::int64_t cc, std::int64_t rr, std::int64_t c, std::int64_t r
     return aboveOrBelow || beside;
 }
 
-}  // namespace
-
-std::vector<Spec> mosaicLayout(SplitMix64& rng, Choosers& choose, const Grid& grid) {
+// Phase 1: heroes. At least one is tried, at most one per so many whole cells.
+void placeHeroes(SplitMix64& rng, Choosers& choose, const Grid& grid, CellMap& map,
+                 std::vector<Spec>& specs) {
     using namespace tuning::mosaic_layout;
-    const std::int64_t cols = grid.cols, rows = grid.rows;
-    std::vector<Spec> specs;
-    CellMap map(cols, rows);
     const std::int64_t wc = grid.wholeCols.count(), wr = grid.wholeRows.count();
-
-    // Phase 1: heroes. At least one is tried, at most one per so many whole cells.
     const std::int64_t area = wc * wr;
     const std::int64_t n = area >= wholeCellsPerHero ? area / wholeCellsPerHero : 1;
     const std::int64_t tries = 1 + rng.nextInt(n);
@@ -68,7 +63,7 @@ std::vector<Spec> mosaicLayout(SplitMix64& rng, Choosers& choose, const Grid& gr
             const std::int64_t r = grid.wholeRows.lower + rng.nextInt(wr - s + 1);
 
             // A free box keeps a free cell between any two heroes, even at a corner.
-            const Box box = boxOf(c, r, s, cols, rows);
+            const Box box = boxOf(c, r, s, map.cols(), map.rows());
             bool free = true;
             for (std::int64_t rr = box.rowBegin; rr < box.rowEnd && free; ++rr)
                 for (std::int64_t cc = box.colBegin; cc < box.colEnd && free; ++cc)
@@ -86,10 +81,12 @@ std::vector<Spec> mosaicLayout(SplitMix64& rng, Choosers& choose, const Grid& gr
             break;
         }
     }
+}
 
-    // Phase 2: a tile in every cell no hero covers, the partly visible ones included.
-    for (std::int64_t r = 0; r < rows; ++r) {
-        for (std::int64_t c = 0; c < cols; ++c) {
+// Phase 2: a tile in every cell no hero covers, the partly visible ones included.
+void placeTiles(SplitMix64& rng, Choosers& choose, CellMap& map, std::vector<Spec>& specs) {
+    for (std::int64_t r = 0; r < map.rows(); ++r) {
+        for (std::int64_t c = 0; c < map.cols(); ++c) {
             if (map.at(c, r) >= 0) continue;
             Spec spec;
             spec.col = c;
@@ -101,13 +98,15 @@ std::vector<Spec> mosaicLayout(SplitMix64& rng, Choosers& choose, const Grid& gr
             specs.push_back(spec);
         }
     }
+}
 
-    // Phase 3: colours in list order; only neighbours coloured earlier steer the ground.
+// Phase 3: colours in list order; only neighbours coloured earlier steer the ground.
+void colourInListOrder(Choosers& choose, CellMap& map, std::vector<Spec>& specs) {
     std::vector<Ink> avoid;
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const Spec& spec = specs[i];
         avoid.clear();
-        const Box box = boxOf(spec.col, spec.row, spec.span, cols, rows);
+        const Box box = boxOf(spec.col, spec.row, spec.span, map.cols(), map.rows());
         for (std::int64_t rr = box.rowBegin; rr < box.rowEnd; ++rr) {
             for (std::int64_t cc = box.colBegin; cc < box.colEnd; ++cc) {
                 if (!isRingCell(cc, rr, spec.col, spec.row, spec.span)) continue;
@@ -118,6 +117,16 @@ std::vector<Spec> mosaicLayout(SplitMix64& rng, Choosers& choose, const Grid& gr
         }
         specs[i].colors = choose.colors(avoid);
     }
+}
+
+}  // namespace
+
+std::vector<Spec> mosaicLayout(SplitMix64& rng, Choosers& choose, const Grid& grid) {
+    std::vector<Spec> specs;
+    CellMap map(grid.cols, grid.rows);
+    placeHeroes(rng, choose, grid, map, specs);
+    placeTiles(rng, choose, map, specs);
+    colourInListOrder(choose, map, specs);
     return specs;
 }
 
