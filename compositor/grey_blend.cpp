@@ -11,13 +11,25 @@ namespace orvane {
 
 namespace {
 
+// x86-64 builds carry an AVX2 copy of the hot loop, picked at load time; the arithmetic is
+// integer, so every copy gives the same bytes.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__APPLE__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define ORVANE_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ORVANE_WIDE_VECTOR_CLONES
+#endif
+
 // The hot loop, byte by byte so the compiler widens it to 16-bit lanes (this file is built
-// with the vectoriser on; see compositor's CMake lines). t + (t >> 8) stays below 2^16.
+// with the vectoriser on; see compositor's CMake lines). For t < 2^16,
+// (t + (t >> 8)) >> 8 == (t * 257) >> 16, one high-half multiply per lane.
+ORVANE_WIDE_VECTOR_CLONES
 void blendRow(std::uint8_t* __restrict dst, const std::uint8_t* __restrict added, std::size_t bytes,
               std::uint16_t keep) {
     for (std::size_t i = 0; i < bytes; ++i) {
         const std::uint16_t t = static_cast<std::uint16_t>(dst[i] * keep + 0x80);
-        dst[i] = static_cast<std::uint8_t>(((t + (t >> 8)) >> 8) + added[i]);
+        const auto scaled = static_cast<std::uint16_t>((std::uint32_t{t} * 257) >> 16);
+        dst[i] = static_cast<std::uint8_t>(scaled + added[i]);
     }
 }
 
