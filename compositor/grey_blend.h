@@ -9,8 +9,9 @@
 // so the result equals Cairo painting the same tile with paint_with_alpha, bit for bit. The
 // sum never exceeds 255, so no saturation is needed.
 //
-// Measured (3840 x 2160, 2 cores, SSE2 build): one pass over the frame costs about what a plain
-// fill of it costs, where Cairo's tiled paint_with_alpha cost 3.1 times as much.
+// Measured (bench/grain_bench.cpp, 3840 x 2160, 2 shared cores, thread CPU time, AVX2 copy):
+// 1.4 times a plain fill of the frame, against 1.75 times for Cairo's tiled paint_with_alpha
+// in the same run. It reads and writes every pixel, so it cannot reach a write-only fill.
 #pragma once
 
 #include <cstdint>
