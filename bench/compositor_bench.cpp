@@ -1,11 +1,13 @@
 // Full frames of a busy scene at 3840 x 2160 device pixels (1920 x 1080 points at scale 2):
 // paper, 45 blocks with grounds and shapes (one mid-turn, one under an iris reveal), and the
-// grain (384 x 384 tiles at opacity 0.07). The baseline is a plain fill of the same buffer,
-// measured in the same run; each frame benchmark reports its median time against it.
+// grain (384 x 384 tiles at opacity 0.07). The baseline is a plain fill of the same pixels
+// (the whole buffer, or the redrawn rectangle), measured in the same run; each benchmark
+// reports its median thread CPU time against it as x_fill. Read the ratios with
+// --benchmark_repetitions=3 (their median); absolute times on a shared machine drift.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -66,29 +68,48 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Seconds per plain fill of a frame-sized buffer, the floor for touching every pixel once.
-double plainFillSeconds() {
-    static const double seconds = [] {
-        Frame frame(widthPixels, heightPixels);
-        std::vector<double> samples;
-        for (int i = 0; i < 31; ++i) {
-            auto start = std::chrono::steady_clock::now();
-            std::fill(frame.data(), frame.data() + frame.pixels().size(), 0xffefe7d6u + i);
-            benchmark::DoNotOptimize(frame.data());
-            benchmark::ClobberMemory();
-            samples.push_back(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        return median(samples);
-    }();
-    return seconds;
+// This thread's CPU time: other work on the shared cores does not count.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-void reportAgainstFill(benchmark::State& state, const std::vector<double>& samples) {
-    const double frame = median(samples), fill = plainFillSeconds();
+// Seconds per plain fill of `area` of a frame-sized buffer, the floor for touching each of its
+// pixels once. Measured when asked, so that it shares the machine's state with the benchmark.
+double plainFillSeconds(PixelRect area = {0, 0, widthPixels, heightPixels}) {
+    Frame frame(widthPixels, heightPixels);
+    std::vector<double> samples;
+    for (int i = 0; i < 31; ++i) {
+        const double start = cpuSeconds();
+        for (int y = area.y; y < area.bottom(); ++y) {
+            std::uint32_t* row = frame.data() + std::ptrdiff_t(y) * widthPixels + area.x;
+            std::fill(row, row + area.width, 0xffefe7d6u + i);
+        }
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+        samples.push_back(cpuSeconds() - start);
+    }
+    return median(samples);
+}
+
+void reportAgainstFill(benchmark::State& state, const std::vector<double>& samples, double fill) {
+    const double frame = median(samples);
     state.counters["frame_ms"] = frame * 1e3;
     state.counters["fill_ms"] = fill * 1e3;
     state.counters["x_fill"] = frame / fill;
+}
+
+// Times `body` once per iteration in thread CPU seconds.
+template <typename Body>
+std::vector<double> cpuSamples(benchmark::State& state, Body body) {
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        body();
+        samples.push_back(cpuSeconds() - start);
+    }
+    return samples;
 }
 
 void BM_PlainFill(benchmark::State& state) {
@@ -108,19 +129,16 @@ void BM_FullFrame(benchmark::State& state) {
     BusyScene busy;
     Compositor compositor(widthPixels, heightPixels, backingScale);
     compositor.setShortcutsEnabled(state.range(0) != 0);
-    std::vector<double> samples;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+    const auto samples = cpuSamples(state, [&] {
         compositor.render(*busy.scene.root(), midReveal);
         benchmark::DoNotOptimize(compositor.frame().data());
-        samples.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    reportAgainstFill(state, samples);
+    });
+    reportAgainstFill(state, samples, plainFillSeconds());
 }
 BENCHMARK(BM_FullFrame)->ArgName("shortcuts")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// One block's square redrawn, as damage tracking will ask: the turning block.
+// One block's square redrawn, as damage tracking will ask: the turning block. Its baseline is
+// a plain fill of that square.
 void BM_OneBlockRegion(benchmark::State& state) {
     BusyScene busy;
     Compositor compositor(widthPixels, heightPixels, backingScale);
@@ -130,15 +148,11 @@ void BM_OneBlockRegion(benchmark::State& state) {
                            static_cast<int>(heightPixels - f.maxY() * backingScale),
                            static_cast<int>(f.size.width * backingScale),
                            static_cast<int>(f.size.height * backingScale)};
-    std::vector<double> samples;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+    const auto samples = cpuSamples(state, [&] {
         compositor.render(*busy.scene.root(), midReveal, region);
         benchmark::DoNotOptimize(compositor.frame().data());
-        samples.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    reportAgainstFill(state, samples);
+    });
+    reportAgainstFill(state, samples, plainFillSeconds(region));
 }
 BENCHMARK(BM_OneBlockRegion)->Unit(benchmark::kMillisecond);
 

@@ -9,54 +9,34 @@
 #include "compositor/internal/cairo_path.h"
 #include "compositor/internal/cairo_status.h"
 #include "compositor/internal/image_cache.h"
+#include "compositor/internal/layer_geometry.h"
+#include "compositor/internal/occlusion.h"
+#include "compositor/internal/overlay_cache.h"
 #include "foundation/error.h"
 
 namespace orvane {
 
 namespace {
 
-// Affine keeps Cairo's layout and arithmetic, so this is a copy, not a conversion.
-cairo_matrix_t cairoMatrix(const Affine& m) {
-    cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0);
-    return matrix;
-}
+using compositing::boundsBox;
+using compositing::cairoMatrix;
+using compositing::hasArea;
+using compositing::interiorPixels;
+using compositing::isGrouped;
+using compositing::isShown;
+using compositing::layerMatrix;
+using compositing::Occlusion;
+using compositing::paintsBackground;
 
 void setMatrix(cairo_t* cr, const Affine& m) {
     const cairo_matrix_t matrix = cairoMatrix(m);
     cairo_set_matrix(cr, &matrix);
 }
 
-// The layer's transform from its own coordinates to device pixels, or none when the layer
-// cannot show (a zero or non-finite scale, a non-finite value anywhere). Invertibility is
-// checked by Cairo itself, so a returned matrix never puts the context in error.
-std::optional<Affine> layerMatrix(const Layer& layer, const Affine& parent, double t) {
-    const Affine m = layer.transformAt(t, parent);
-    if (!m.isFinite()) return std::nullopt;
-    cairo_matrix_t inverse = cairoMatrix(m);
-    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-    for (double v : {inverse.xx, inverse.yx, inverse.xy, inverse.yy, inverse.x0, inverse.y0})
-        if (!std::isfinite(v)) return std::nullopt;
-    return m;
-}
-
-bool hasArea(const Rect& r) { return r.size.width > 0 && r.size.height > 0; }
-
-// The device box of a layer's bounds under `m`; empty when the bounds have no area.
-Extent boundsBox(const Affine& m, const Rect& bounds) {
-    return hasArea(bounds) ? m.applyToBox(Extent::of(bounds)) : Extent{};
-}
-
-bool isShown(const Layer& layer) { return layer.opacity > 0; }  // false for NaN too
-
 const ShapeLayer* filledShape(const Layer& layer) {
     const ShapeLayer* shape = layer.asShapeLayer();
     if (!shape || !shape->fillColor || shape->path.empty()) return nullptr;
     return shape;
-}
-
-bool paintsBackground(const Layer& layer) {
-    return layer.backgroundColor && layer.backgroundColor->alpha > 0 && hasArea(layer.bounds);
 }
 
 // Nothing the layer or its subtree draws leaves its bounds box (or, for a leaf, its own
@@ -68,14 +48,30 @@ bool isSelfContained(const Layer& layer) {
 // Within 1e-6 of a whole pixel: Cairo's 24.8 fixed point turns it into exactly that pixel.
 bool isWholePixel(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
+// What one render pass draws with.
+struct Canvas {
+    cairo_t* cr;
+    cairo_surface_t* surface;  // over `frame`'s pixels
+    Frame& frame;
+    compositing::ImageCache& images;
+    compositing::OverlayCache& overlays;
+};
+
 // One render pass over one tree.
 class Painter {
   public:
-    Painter(cairo_t* cr, compositing::ImageCache& images, double time, bool shortcuts)
-        : cr_(cr), images_(images), time_(time), shortcuts_(shortcuts) {}
+    // `occlusion` is null when shortcuts are off.
+    Painter(const Canvas& canvas, double time, bool shortcuts, const Occlusion* occlusion)
+        : cr_(canvas.cr),
+          canvas_(canvas),
+          images_(canvas.images),
+          time_(time),
+          shortcuts_(shortcuts),
+          occlusion_(occlusion) {}
 
     void drawTree(const Layer& root, const Affine& device, PixelRect clip) {
         clip_ = clip;
+        clipIsExact_ = true;
         draw(root, device);
     }
 
@@ -93,11 +89,34 @@ class Painter {
 
   private:
     cairo_t* cr_;
+    const Canvas& canvas_;
     compositing::ImageCache& images_;
     double time_;
     bool shortcuts_;
-    // Bounding box of the current clip.
+    const Occlusion* occlusion_;
+    // Bounding box of the current clip; exactly the clip when every clip so far was a box of
+    // whole pixels.
     PixelRect clip_;
+    bool clipIsExact_ = true;
+    // Groups pushed; at 0 Cairo draws straight into the frame.
+    int groupDepth_ = 0;
+
+    struct ClipState {
+        PixelRect box;
+        bool exact;
+    };
+    ClipState clipState() const { return {clip_, clipIsExact_}; }
+    void restoreClipState(const ClipState& state) {
+        clip_ = state.box;
+        clipIsExact_ = state.exact;
+    }
+
+    // True when opaque layers painted after the layer's whole subtree hide all of `reach`.
+    bool hiddenLater(const Layer& layer, const PixelRect& reach) const {
+        if (!occlusion_) return false;
+        const Occlusion::Span* span = occlusion_->spanOf(layer);
+        return span && occlusion_->visiblePart(reach, span->afterLast).empty();
+    }
 
     // Everything the layer and its subtree can touch, in device pixels (before clipping by
     // ancestors). Walks the subtree unless the layer clips to its bounds.
@@ -130,36 +149,46 @@ class Painter {
         if (!matrix) return;
         const Affine& m = *matrix;
 
-        const bool grouped = layer.opacity < 1 || layer.mask;
+        const bool grouped = isGrouped(layer);
         // Culling is cheap only where the extent does not need the whole subtree; elsewhere
         // the sublayers cull themselves. Groups are sized to the extent: Cairo allocates them
         // as large as the clip.
         std::optional<PixelRect> reach;
         if (shortcuts_ && (grouped || isSelfContained(layer))) {
             reach = PixelRect::covering(extent(layer, m), rasterSpillPixels).intersected(clip_);
-            if (reach->empty()) return;
+            if (reach->empty() || hiddenLater(layer, *reach)) return;
         }
         if (!grouped) {
             drawContent(layer, m);
             return;
         }
 
-        const PixelRect outerClip = clip_;
+        const ClipState outerClip = clipState();
         cairo_save(cr_);
-        if (reach && !reach->contains(outerClip)) clipTo(*reach);
+        if (reach && !reach->contains(outerClip.box)) clipTo(*reach);
 
         if (!layer.mask && shortcuts_ && fadeTilesDirectly(layer, m)) {
             // Done without a group.
         } else if (!layer.mask) {
-            cairo_push_group(cr_);
+            pushGroup(CAIRO_CONTENT_COLOR_ALPHA);
             drawContent(layer, m);
             cairo_pop_group_to_source(cr_);
+            --groupDepth_;
             cairo_paint_with_alpha(cr_, layer.opacity);
         } else {
             drawMasked(layer, m);
         }
         cairo_restore(cr_);
-        clip_ = outerClip;
+        restoreClipState(outerClip);
+    }
+
+    void pushGroup(cairo_content_t content) {
+        cairo_push_group_with_content(cr_, content);
+        ++groupDepth_;
+    }
+    cairo_pattern_t* popGroup() {
+        --groupDepth_;
+        return cairo_pop_group(cr_);
     }
 
     // The layer through its mask: only the mask's alpha counts, over the layer's whole drawing
@@ -168,20 +197,22 @@ class Painter {
         auto maskMatrix = layerMatrix(*layer.mask, m, time_);
         if (!maskMatrix) return;  // a mask that cannot show hides everything
 
-        cairo_push_group(cr_);
+        pushGroup(CAIRO_CONTENT_COLOR_ALPHA);
         drawContent(layer, m);
-        cairo_pattern_t* content = cairo_pop_group(cr_);
+        cairo_pattern_t* content = popGroup();
 
-        cairo_push_group_with_content(cr_, CAIRO_CONTENT_ALPHA);
+        pushGroup(CAIRO_CONTENT_ALPHA);
         draw(*layer.mask, m);
-        cairo_pattern_t* alpha = cairo_pop_group(cr_);
+        cairo_pattern_t* alpha = popGroup();
 
         const bool faded = layer.opacity < 1;
-        if (faded) cairo_push_group(cr_);
+        if (faded) pushGroup(CAIRO_CONTENT_COLOR_ALPHA);
         cairo_set_source(cr_, content);
         cairo_mask(cr_, alpha);
         if (faded) {
-            cairo_pop_group_to_source(cr_);
+            cairo_pattern_t* group = popGroup();
+            cairo_set_source(cr_, group);
+            cairo_pattern_destroy(group);
             cairo_paint_with_alpha(cr_, layer.opacity);
         }
         cairo_pattern_destroy(alpha);
@@ -191,21 +222,22 @@ class Painter {
     // Background, contents, path and sublayers, clipped to the bounds when asked.
     void drawContent(const Layer& layer, const Affine& m) {
         setMatrix(cr_, m);
-        if (paintsBackground(layer)) {
-            const Color& c = *layer.backgroundColor;
-            compositing::setRoundedRect(cr_, layer.bounds, layer.cornerRadius);
-            cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha);
-            cairo_fill(cr_);
-        }
+        if (paintsBackground(layer)) drawBackground(layer, m);
 
-        const PixelRect outerClip = clip_;
+        const ClipState outerClip = clipState();
         if (layer.masksToBounds) {
             if (!hasArea(layer.bounds)) return;
             cairo_save(cr_);
             compositing::setRoundedRect(cr_, layer.bounds, layer.cornerRadius);
             cairo_clip(cr_);
+            // A box on whole pixels clips exactly to them.
+            const PixelRect inside = interiorPixels(m, layer.bounds);
+            const PixelRect touched = PixelRect::covering(boundsBox(m, layer.bounds), 0);
+            const bool exact = layer.cornerRadius <= 0 && !inside.empty() && inside == touched;
             clip_ = clip_.intersected(
-                PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels));
+                exact ? inside
+                      : PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels));
+            clipIsExact_ = clipIsExact_ && exact;
         }
 
         if (layer.contents) drawContents(layer, m);
@@ -222,8 +254,42 @@ class Painter {
 
         if (layer.masksToBounds) {
             cairo_restore(cr_);
-            clip_ = outerClip;
+            restoreClipState(outerClip);
         }
+    }
+
+    // The background, leaving out the pixels an opaque layer painted later will cover anyway
+    // (the paper under the blocks). Only a box on whole pixels is cut: Cairo rasterises a
+    // clipped fill with soft edges differently from an unclipped one (a few levels along the
+    // edges), so any other background is drawn whole unless it is hidden entirely. Expects the
+    // layer's matrix set.
+    void drawBackground(const Layer& layer, const Affine& m) {
+        std::vector<PixelRect> visible;
+        bool cut = false;
+        if (const Occlusion::Span* span = occlusion_ ? occlusion_->spanOf(layer) : nullptr) {
+            const PixelRect area =
+                PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels)
+                    .intersected(clip_);
+            visible = occlusion_->visiblePart(area, span->first + 1);
+            if (visible.empty()) return;
+            const PixelRect inside = interiorPixels(m, layer.bounds);
+            const bool onWholePixels = layer.cornerRadius <= 0 && !inside.empty() &&
+                                       inside == PixelRect::covering(boundsBox(m, layer.bounds), 0);
+            cut = onWholePixels && !(visible.size() == 1 && visible.front() == area);
+        }
+        if (cut) {
+            cairo_save(cr_);
+            cairo_identity_matrix(cr_);
+            cairo_new_path(cr_);
+            for (const PixelRect& r : visible) cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
+            cairo_clip(cr_);
+            setMatrix(cr_, m);
+        }
+        const Color& c = *layer.backgroundColor;
+        compositing::setRoundedRect(cr_, layer.bounds, layer.cornerRadius);
+        cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha);
+        cairo_fill(cr_);
+        if (cut) cairo_restore(cr_);
     }
 
     // The image stretched over the bounds, its row 0 at the top.
@@ -266,36 +332,45 @@ class Painter {
     // overlapping another, looks the same painted tile by tile at the layer's opacity as
     // through a group: every pixel receives at most one tile at full coverage, and the group's
     // transparent rest leaves the frame unchanged. This is the grain over the whole screen.
+    // A faded layer that is itself one such tile (contents only) is the case of one tile.
+    struct Tile {
+        const Layer* layer;
+        Affine matrix;
+        PixelRect box;
+    };
     bool fadeTilesDirectly(const Layer& layer, const Affine& m) {
-        if (layer.masksToBounds || paintsBackground(layer) || layer.contents || filledShape(layer))
-            return false;
-        struct Tile {
-            const Layer* layer;
-            Affine matrix;
-            PixelRect box;
-        };
+        if (layer.masksToBounds || paintsBackground(layer) || filledShape(layer)) return false;
         std::vector<Tile> tiles;
-        tiles.reserve(layer.sublayers().size());
-        for (const LayerRef& child : layer.sublayers()) {
-            const Layer& c = *child;
-            if (!c.sublayers().empty() || c.mask || c.opacity != 1 || paintsBackground(c) ||
-                c.asShapeLayer())
-                return false;
-            if (!c.contents || !hasArea(c.bounds)) continue;  // draws nothing
-            auto cm = layerMatrix(c, m, time_);
-            if (!cm) continue;
-            if (cm->xy != 0 || cm->yx != 0) return false;
-            const Extent box = boundsBox(*cm, c.bounds);
+        // False when the tile cannot go this way; a tile that draws nothing is left out.
+        auto addTile = [&](const Layer& c, const Affine& cm) {
+            if (!c.contents || !hasArea(c.bounds)) return true;
+            if (cm.xy != 0 || cm.yx != 0) return false;
+            const Extent box = boundsBox(cm, c.bounds);
             for (double v : {box.minX, box.minY, box.maxX, box.maxY})
                 if (!isWholePixel(v)) return false;
             const PixelRect pixels = PixelRect::covering(box, 0);
             for (const Tile& other : tiles)
                 if (other.box.overlaps(pixels)) return false;
-            tiles.push_back({&c, *cm, pixels});
+            tiles.push_back({&c, cm, pixels});
+            return true;
+        };
+        if (layer.contents) {
+            if (!layer.sublayers().empty() || !addTile(layer, m)) return false;
+        } else {
+            tiles.reserve(layer.sublayers().size());
+            for (const LayerRef& child : layer.sublayers()) {
+                const Layer& c = *child;
+                if (!c.sublayers().empty() || c.mask || c.opacity != 1 || paintsBackground(c) ||
+                    c.asShapeLayer())
+                    return false;
+                auto cm = layerMatrix(c, m, time_);
+                if (cm && !addTile(c, *cm)) return false;
+            }
         }
-        const PixelRect outerClip = clip_;
+        const ClipState outerClip = clipState();
         for (const Tile& tile : tiles) {
-            if (!tile.box.overlaps(clip_)) continue;
+            const PixelRect area = tile.box.intersected(clip_);
+            if (area.empty() || blendDirectly(tile, layer.opacity, area)) continue;
             cairo_pattern_t* pattern = contentsPattern(*tile.layer, tile.matrix);
             if (!pattern) continue;
             cairo_save(cr_);
@@ -304,9 +379,28 @@ class Painter {
             cairo_set_source(cr_, pattern);
             cairo_paint_with_alpha(cr_, layer.opacity);
             cairo_restore(cr_);
-            clip_ = outerClip;
+            restoreClipState(outerClip);
             cairo_pattern_destroy(pattern);
         }
+        return true;
+    }
+
+    // The tile blended straight into the frame's pixels by our own loop, when that is exactly
+    // what Cairo would do: one texel per pixel on whole pixels, upright, nearest filter, the
+    // frame itself as the target and a clip that is exactly `clip_`.
+    bool blendDirectly(const Tile& tile, double opacity, const PixelRect& area) {
+        if (groupDepth_ > 0 || !clipIsExact_) return false;
+        const Layer& layer = *tile.layer;
+        if (layer.magnificationFilter != MagnificationFilter::nearest) return false;
+        if (tile.matrix.xx <= 0 || tile.matrix.yy >= 0 || tile.box.width != layer.contents->width ||
+            tile.box.height != layer.contents->height)
+            return false;
+        const GreyOverlay* overlay = canvas_.overlays.overlayFor(layer.contents, opacity);
+        if (!overlay) return false;
+        cairo_surface_flush(canvas_.surface);
+        overlay->blendInto(canvas_.frame, area, tile.box.x, tile.box.y);
+        cairo_surface_mark_dirty_rectangle(canvas_.surface, area.x, area.y, area.width,
+                                           area.height);
         return true;
     }
 
@@ -326,6 +420,7 @@ struct Compositor::Impl {
     cairo_surface_t* target = nullptr;
     const void* targetData = nullptr;
     compositing::ImageCache images;
+    compositing::OverlayCache overlays;
 
     ~Impl() { cairo_surface_destroy(target); }
 
@@ -360,6 +455,7 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
 
     // 2. A context over the frame, clipped to those pixels.
     impl_->images.dropUnused();
+    impl_->overlays.dropUnused();
     cairo_surface_t* surface = impl_->surfaceOver(frame_);
     compositing::throwIfFailed(cairo_surface_status(surface), "compositor");
     cairo_surface_mark_dirty(surface);  // callers may have written to the frame
@@ -375,7 +471,10 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
     const Affine device{scale_, 0, 0, -scale_, 0, double(frame_.height())};
 
     // 4. Clear to transparent unless the root paints over every pixel anyway; then the tree.
-    Painter painter(cr, impl_->images, time, shortcuts_);
+    std::optional<Occlusion> occlusion;
+    if (shortcuts_) occlusion.emplace(root, device, time);
+    const Canvas canvas{cr, surface, frame_, impl_->images, impl_->overlays};
+    Painter painter(canvas, time, shortcuts_, occlusion ? &*occlusion : nullptr);
     if (!painter.coversOpaquely(root, device, clip)) {
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_paint(cr);
