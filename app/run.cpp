@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "app/options.h"
 #include "foundation/error.h"
+#include "host/frame_rate_cap.h"
 #include "host/sdl/sdl_window.h"
 
 namespace orvane::app {
@@ -15,6 +16,7 @@ struct RunOptions {
     std::string window;
     bool fullscreen = false;
     std::string seed;
+    std::string maxFps;
 };
 
 int runShow(const RunOptions& options) {
@@ -25,6 +27,12 @@ int runShow(const RunOptions& options) {
     }
     window.fullscreen = options.fullscreen;
     if (!options.seed.empty()) window.firstSeed = parseSeed(options.seed);
+    if (!options.maxFps.empty()) {
+        const double fps = parseNumber(options.maxFps, "--max-fps", maxFramesPerSecondRange.lowest);
+        if (fps > maxFramesPerSecondRange.highest)
+            throw UsageError("--max-fps must be at most 1000, got '" + options.maxFps + "'");
+        window.maxFramesPerSecond = fps;
+    }
     try {
         return runWindow(window);
     } catch (const Unavailable& e) {
@@ -44,6 +52,9 @@ void addRunCommand(CLI::App& app, CommandAction& action) {
     window->excludes(fullscreen);
     command->add_option("--seed", options->seed,
                         "Seed of the first scene, decimal or 0x-hex (default: a fresh random one)");
+    command->add_option("--max-fps", options->maxFps,
+                        "Redraws a second at most while something moves, 1 to 1000 "
+                        "(default: the display's rate, at most 60)");
     command->callback([options, &action] { action = [options] { return runShow(*options); }; });
 }
 

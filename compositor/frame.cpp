@@ -1,25 +1,80 @@
 #include "compositor/frame.h"
 
-#include <cairo.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <utility>
 
-#include "compositor/internal/cairo_status.h"
+#include "compositor/png_encoding.h"
 #include "foundation/error.h"
 
 namespace orvane {
 
-Frame::Frame(int width, int height) : width_(width), height_(height) {
+Frame::Frame(int width, int height) : width_(width), height_(height), strideBytes_(width * 4) {
     if (width < 0 || height < 0) throw InvalidInput("frame size must not be negative");
     pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    data_ = pixels_.data();
+}
+
+Frame Frame::over(std::uint32_t* pixels, int width, int height, int strideBytes) {
+    if (width < 0 || height < 0) throw InvalidInput("frame size must not be negative");
+    if (strideBytes % 4 != 0 || strideBytes / 4 < width)
+        throw InvalidInput("frame rows must be whole pixels apart, at least a row wide");
+    if (!pixels && width > 0 && height > 0) throw InvalidInput("frame over no memory");
+    Frame frame;
+    frame.width_ = width;
+    frame.height_ = height;
+    frame.strideBytes_ = strideBytes;
+    frame.data_ = pixels;
+    return frame;
+}
+
+Frame::Frame(const Frame& other) : Frame(other.width_, other.height_) {
+    const std::size_t rowBytes = std::size_t(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(data_ + std::size_t(y) * std::size_t(width_),
+                    reinterpret_cast<const unsigned char*>(other.data_) +
+                        std::size_t(y) * std::size_t(other.strideBytes_),
+                    rowBytes);
+}
+
+Frame& Frame::operator=(const Frame& other) {
+    if (this == &other) return *this;
+    // A frame of the same size keeps its memory: a queue of frames copies one in each time.
+    if (!ownsPixels() || width_ != other.width_ || height_ != other.height_) {
+        *this = Frame(other);
+        return *this;
+    }
+    const std::size_t rowBytes = std::size_t(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(data_ + std::size_t(y) * std::size_t(width_),
+                    reinterpret_cast<const unsigned char*>(other.data_) +
+                        std::size_t(y) * std::size_t(other.strideBytes_),
+                    rowBytes);
+    return *this;
+}
+
+Frame::Frame(Frame&& other) noexcept { *this = std::move(other); }
+
+Frame& Frame::operator=(Frame&& other) noexcept {
+    if (this == &other) return *this;
+    const bool owned = other.ownsPixels();
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    strideBytes_ = std::exchange(other.strideBytes_, 0);
+    pixels_ = std::move(other.pixels_);
+    other.pixels_.clear();
+    data_ = owned ? pixels_.data() : other.data_;
+    other.data_ = nullptr;
+    return *this;
 }
 
 Rgba8 Frame::at(int x, int y) const {
-    std::uint32_t p = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    std::uint32_t p =
+        reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(data_) +
+                                               std::size_t(y) * std::size_t(strideBytes_))[x];
     std::uint8_t a = p >> 24;
     auto unpremultiply = [a](std::uint32_t c) -> std::uint8_t {
         return a == 0 ? 0 : static_cast<std::uint8_t>((c * 255 + a / 2) / a);
@@ -30,21 +85,6 @@ Rgba8 Frame::at(int x, int y) const {
 
 namespace {
 
-// Cairo's stdio writer loses errno; this one keeps the first failure's.
-struct PngSink {
-    std::FILE* file = nullptr;
-    int writeErrno = 0;
-};
-
-cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length) {
-    auto* sink = static_cast<PngSink*>(closure);
-    if (std::fwrite(data, 1, length, sink->file) != length) {
-        if (sink->writeErrno == 0) sink->writeErrno = errno != 0 ? errno : EIO;
-        return CAIRO_STATUS_WRITE_ERROR;
-    }
-    return CAIRO_STATUS_SUCCESS;
-}
-
 [[noreturn]] void cannotWrite(const std::string& path, const std::string& reason) {
     throw Unavailable("cannot write '" + path + "': " + reason);
 }
@@ -54,41 +94,33 @@ cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int
 void Frame::writePng(const std::string& path) const {
     if (width_ <= 0 || height_ <= 0)
         throw InvalidInput("cannot write '" + path + "': the frame is empty");
+    writeFile(path, encodePng(*this));
+}
 
-    // Cairo only reads the pixels here; the cast is for its non-const signature.
-    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels_.data()));
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_ARGB32,
-                                                                   width_, height_, strideBytes());
-    if (const cairo_status_t status = cairo_surface_status(surface)) {
-        cairo_surface_destroy(surface);
-        compositing::throwIfFailed(status, "cannot write '" + path + "'");
-    }
-
+void writeFile(const std::string& path, std::span<const unsigned char> bytes) {
     std::error_code ignored;
     const bool existed = std::filesystem::exists(path, ignored);
     errno = 0;
-    PngSink sink{std::fopen(path.c_str(), "wb")};
-    if (!sink.file) {
-        int opened = errno;
-        cairo_surface_destroy(surface);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        const int opened = errno;
         cannotWrite(path, std::strerror(opened != 0 ? opened : EIO));
     }
-    cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeChunk, &sink);
-    cairo_surface_destroy(surface);
     errno = 0;
-    bool flushed = std::fflush(sink.file) == 0;
-    int flushErrno = errno;
-    bool closed = std::fclose(sink.file) == 0 && flushed;
-
-    if (sink.writeErrno == 0 && status == CAIRO_STATUS_SUCCESS && closed) return;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    int failure = written ? 0 : (errno != 0 ? errno : EIO);
+    errno = 0;
+    const bool flushed = std::fflush(file) == 0;
+    if (failure == 0 && !flushed) failure = errno != 0 ? errno : EIO;
+    errno = 0;
+    const bool closed = std::fclose(file) == 0;
+    if (failure == 0 && !closed) failure = errno != 0 ? errno : EIO;
+    if (failure == 0) return;
 
     // A truncated PNG is worse than none; but never remove what was there before (it may be
     // a device such as /dev/full).
     if (!existed) std::remove(path.c_str());
-    if (sink.writeErrno != 0) cannotWrite(path, std::strerror(sink.writeErrno));
-    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
-    if (status != CAIRO_STATUS_SUCCESS) cannotWrite(path, cairo_status_to_string(status));
-    cannotWrite(path, std::strerror(flushErrno != 0 ? flushErrno : EIO));
+    cannotWrite(path, std::strerror(failure));
 }
 
 }  // namespace orvane

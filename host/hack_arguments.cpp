@@ -1,6 +1,9 @@
 #include "host/hack_arguments.h"
 
 #include <charconv>
+#include <string_view>
+
+#include "host/frame_rate_cap.h"
 
 namespace orvane {
 
@@ -17,20 +20,41 @@ bool isHackSwitch(const std::string& name) {
     return name == "root" || name == "window-id" || name.rfind("window-id=", 0) == 0;
 }
 
-}  // namespace
-
-std::optional<std::uint32_t> parseWindowId(const std::string& text) {
+// Decimal or 0x-hex digits, the whole text.
+template <typename Unsigned>
+std::optional<Unsigned> parseUnsigned(const std::string& text) {
     std::string_view digits = text;
     int base = 10;
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
         digits.remove_prefix(2);
         base = 16;
     }
-    std::uint32_t id = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id, base);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || id == 0)
+    Unsigned value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseFramesPerSecond(const std::string& text) {
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+        !(value >= maxFramesPerSecondRange.lowest && value <= maxFramesPerSecondRange.highest))
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> parseWindowId(const std::string& text) {
+    const std::optional<std::uint32_t> id = parseUnsigned<std::uint32_t>(text);
+    if (id == 0u) return std::nullopt;
     return id;
+}
+
+std::optional<std::uint64_t> parseSeedValue(const std::string& text) {
+    return parseUnsigned<std::uint64_t>(text);
 }
 
 bool looksLikeHackInvocation(const std::vector<std::string>& arguments,
@@ -70,10 +94,23 @@ HackArguments parseHackArguments(const std::vector<std::string>& arguments,
                     "-window-id needs an X window id in decimal or 0x-hex, got '" + text + "'");
         } else if (name == "display") {
             result.display = takeValue();
+        } else if (name == "seed") {
+            const std::string text = takeValue();
+            result.seed = parseSeedValue(text);
+            if (!result.seed)
+                throw std::invalid_argument(
+                    "-seed needs an unsigned 64-bit number in decimal or 0x-hex, got '" + text +
+                    "'");
+        } else if (name == "max-fps") {
+            const std::string text = takeValue();
+            result.maxFramesPerSecond = parseFramesPerSecond(text);
+            if (!result.maxFramesPerSecond)
+                throw std::invalid_argument("-max-fps needs a number from 1 to 1000, got '" + text +
+                                            "'");
         } else {
             throw std::invalid_argument("unknown option '" + argument +
                                         "' (as an XScreenSaver hack orvane takes -root, "
-                                        "-window-id ID and -display NAME)");
+                                        "-window-id ID, -display NAME, -seed N and -max-fps N)");
         }
     }
 

@@ -1,5 +1,7 @@
 #include "host/presenter.h"
 
+#include "foundation/error.h"
+
 namespace orvane {
 
 const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, double scale,
@@ -8,7 +10,14 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
     const PixelSize size = frameSizeFor(points, scale);
     if (size.empty()) return redrawn_;
     if (!compositor_ || size != size_ || scale != scale_) {
+        compositor_.reset();  // the host may reuse its memory for the new frame
         compositor_ = std::make_unique<Compositor>(size.width, size.height, scale);
+        if (memory_) {
+            Frame frame = memory_(size);
+            if (frame.width() != size.width || frame.height() != size.height)
+                throw Error("the host's frame memory has the wrong size");
+            compositor_->frame() = std::move(frame);
+        }
         size_ = size;
         scale_ = scale;
         tracker_.reset();

@@ -3,6 +3,7 @@
 // uploads only them. A change of frame size or scale starts over with a full redraw.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,11 +35,23 @@ class Presenter {
     // Redraw everything at the next update.
     void invalidate() { tracker_.reset(); }
 
+    // Memory of the host's to draw in, for a frame of the given size: a frame over it
+    // (Frame::over), or an owned frame when the host has none. Asked each time the frame is
+    // remade, after the previous frame is gone; the host keeps the memory until it is asked
+    // again. A host that shows these pixels as they are (a shared-memory image) then
+    // copies nothing.
+    using FrameMemory = std::function<Frame(PixelSize)>;
+    void drawInto(FrameMemory memory) {
+        memory_ = std::move(memory);
+        compositor_.reset();
+    }
+
     // The current frame; none before the first non-empty update.
     const Frame* frame() const { return compositor_ ? &compositor_->frame() : nullptr; }
 
   private:
     Redraw redraw_;
+    FrameMemory memory_;
     std::unique_ptr<Compositor> compositor_;
     PixelSize size_;
     double scale_ = 0;

@@ -32,18 +32,24 @@ double ShowDriver::step(double now, ShowSurface& surface) {
     // 1. The view's frame when a tick is due. One frame however many ticks a stall missed;
     // the next is the first tick still to come.
     if (!ticks_) ticks_ = FrameClock{now, showTicksPerSecond};
-    bool treeMayHaveChanged = false;
     if (ticks_->tickTime(nextTick_) <= now) {
         view_.animateOneFrame(now);
         ++viewFrames_;
-        treeMayHaveChanged = true;
+        redrawOwed_ = true;
         nextTick_ = ticks_->ticksDueBy(now);
     }
 
-    // 2. A redraw when the tree may have changed or an animation is due to move it.
+    // 2. A redraw when the tree may have changed or an animation is due to move it. A cap
+    // below the view's rate holds every redraw to one per interval.
     const Layer& root = *view_.hostLayer();
     const Size points = root.bounds.size;
-    if (treeMayHaveChanged || now >= nextDraw_ || presentAll_) {
+    const bool due = redrawOwed_ || now >= nextDraw_ || presentAll_;
+    const bool capped = drawInterval_ > 1.0 / showTicksPerSecond && now < lastDraw_ + drawInterval_;
+    if (due && capped) {
+        nextDraw_ = lastDraw_ + drawInterval_;
+    } else if (due) {
+        redrawOwed_ = false;
+        lastDraw_ = now;
         const auto& redrawn = presenter_.update(root, points, view_.backingScale(), now);
         if (const Frame* frame = presenter_.frame()) {
             if (presentAll_) {

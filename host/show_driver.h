@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "foundation/coordinates.h"
 #include "host/frame_clock.h"
@@ -24,8 +25,9 @@ namespace orvane {
 
 class ShowDriver {
   public:
-    // `drawInterval`: seconds between redraws while something moves (one display refresh;
-    // 0 when the host's own display callback paces them).
+    // `drawInterval`: seconds between redraws while something moves (one display refresh,
+    // or longer to cap the frame rate; 0 when the host's own display callback paces them).
+    // An interval longer than the view's (1/15 s) holds its frames back too.
     ShowDriver(OrvaneSaverView& view, double drawInterval,
                Presenter::Redraw redraw = Presenter::Redraw::damagedRectangles);
 
@@ -49,6 +51,8 @@ class ShowDriver {
     void stop() { view_.screenSaverWillStop(); }
 
     const Presenter& presenter() const { return presenter_; }
+    // Draw in the host's memory (Presenter::drawInto).
+    void drawInto(Presenter::FrameMemory memory) { presenter_.drawInto(std::move(memory)); }
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     // The view's frames so far.
     std::uint64_t viewFrames() const { return viewFrames_; }
@@ -60,6 +64,8 @@ class ShowDriver {
     std::optional<FrameClock> ticks_;  // set at the first step
     std::int64_t nextTick_ = 0;
     double nextDraw_ = -std::numeric_limits<double>::infinity();
+    double lastDraw_ = -std::numeric_limits<double>::infinity();
+    bool redrawOwed_ = false;  // a view frame not yet drawn (held back by the cap)
     bool presentAll_ = false;
     std::uint64_t framesDrawn_ = 0;
     std::uint64_t viewFrames_ = 0;

@@ -15,6 +15,9 @@ class FrameSink {
     virtual ~FrameSink() = default;
     // Frames arrive in order, all of one size.
     virtual void write(const Frame& frame) = 0;
+    // The next frame shows exactly what the previous one did (`frame` holds that picture); a
+    // sink may reuse what it made of the previous frame rather than encode it again.
+    virtual void repeat(const Frame& frame) { write(frame); }
     // Flushes and closes; throws when the output could not be completed.
     virtual void finish() = 0;
 };

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "host/frame_clock.h"
+#include "host/headless/background_sink.h"
 #include "host/presenter.h"
 #include "scene/orvane_scene.h"
 
@@ -25,17 +26,25 @@ void renderShow(const RenderPlan& plan, FrameSink& sink, const RenderProgress& p
     const FrameClock ticks{plan.start, showTicksPerSecond};
     const FrameClock output{plan.start, plan.fps};
     std::int64_t nextTick = 0;
+    // Encoding overlaps with rendering the next frames, on a second core.
+    BackgroundSink encoder(sink);
     for (std::int64_t j = 0; j < frames; ++j) {
         const double frameTime = output.tickTime(j);
         // Every tick due by the frame's time, in order.
         nextTick = ticks.runTicksDueBy(nextTick, frameTime, [&](double time) { scene.tick(time); });
-        presenter.update(*scene.root(), plan.size, plan.scale, frameTime);
-        sink.write(*presenter.frame());
+        const bool redrawn =
+            !presenter.update(*scene.root(), plan.size, plan.scale, frameTime).empty();
+        // Nearly half the frames of a show repeat the one before (nothing moves between
+        // beats): those are not encoded again.
+        if (redrawn || j == 0)
+            encoder.write(*presenter.frame());
+        else
+            encoder.repeat(*presenter.frame());
         // Ended animations show their model values; dropping them keeps the walk short.
         scene.root()->removeFinishedAnimations(frameTime);
         if (progress) progress(j + 1, frames);
     }
-    sink.finish();
+    encoder.finish();
 }
 
 }  // namespace orvane

@@ -1,7 +1,8 @@
 // Renders a scene headless as a sequence of frames: the scene is ticked on FrameClock at
 // start + k/15 exactly as the trace ticks it, and frame j shows the tree at start + j/fps
 // (tick j of a clock at the output rate) after every tick due by then. Each frame is exactly
-// a full render; one in which nothing changed is not drawn again.
+// a full render; one in which nothing changed is not drawn again, nor encoded again. Frames
+// are encoded on a thread of their own while the next ones render (BackgroundSink).
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 
 #include "foundation/error.h"
 #include "foundation/media_clock.h"
+#include "host/frame_rate_cap.h"
 #include "host/orvane_saver_view.h"
 #include "host/show_driver.h"
 #include "host/show_host.h"
@@ -219,9 +220,9 @@ int runWindow(const WindowOptions& options) {
     if (options.fullscreen && SDL_ShowCursor(SDL_DISABLE) < 0)
         SDL_LogWarn(SDL_LOG_CATEGORY_VIDEO, "cannot hide the cursor: %s", SDL_GetError());
 
-    // Frames at the display's refresh rate while something moves.
+    // Frames at the display's refresh rate while something moves, or fewer when capped.
     SDL_DisplayMode mode{};
-    int refresh = 60;
+    std::optional<double> refresh;
     if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate >= 24)
         refresh = mode.refresh_rate;
 
@@ -229,7 +230,7 @@ int runWindow(const WindowOptions& options) {
     OrvaneSaverView view(host);
     view.setFrameSize(windowPoints(window));
     view.startAnimation();
-    ShowDriver driver(view, 1.0 / refresh);
+    ShowDriver driver(view, drawIntervalFor(options.maxFramesPerSecond, refresh));
     return driver.run(host);
 }
 

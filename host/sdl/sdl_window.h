@@ -20,6 +20,9 @@ struct WindowOptions {
     bool fullscreen = false;
     // The first scene's seed; later scenes (after a resize) take fresh ones.
     std::optional<std::uint64_t> firstSeed;
+    // At most this many redraws a second (host/frame_rate_cap.h); none: the display's rate,
+    // at most 60.
+    std::optional<double> maxFramesPerSecond;
 };
 
 inline constexpr Size defaultWindowSize{1280, 720};

@@ -17,9 +17,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "foundation/error.h"
 #include "foundation/media_clock.h"
+#include "host/frame_rate_cap.h"
 #include "host/orvane_saver_view.h"
 #include "host/show_driver.h"
 #include "host/show_host.h"
@@ -63,8 +65,10 @@ double scaleFromResources(Display* display) {
     return scale;
 }
 
-// The image the frame is copied into and put on the window from: a shared-memory segment
-// when the server can attach it (a local server), otherwise a client-side XImage.
+// The image put on the window from: a shared-memory segment when the server can attach it (a
+// local server), otherwise a client-side XImage. The presenter draws straight into its pixels
+// (pixelsAsFrame), so a frame is never copied on its way to the server; at 3840 x 2160 that
+// saves a 33 MB copy of the frame and the memory for it.
 class WindowImage {
   public:
     WindowImage(Display* display, Visual* visual, int depth, int width, int height)
@@ -94,16 +98,24 @@ class WindowImage {
     int width() const { return width_; }
     int height() const { return height_; }
 
+    // The image's pixels as a frame to draw in, when they have the frame's layout (32 bits a
+    // pixel, whole pixels to a row: every TrueColor server's 24- and 32-bit format).
+    std::optional<Frame> pixelsAsFrame() {
+        if (image_->bits_per_pixel != 32 || image_->bytes_per_line % 4 != 0) return std::nullopt;
+        return Frame::over(reinterpret_cast<std::uint32_t*>(image_->data), width_, height_,
+                           image_->bytes_per_line);
+    }
+
+    // Puts these rectangles of `frame` on the window, copying them into the image first
+    // unless the frame is the image's own pixels.
     void put(Window window, GC gc, const Frame& frame, std::span<const PixelRect> rects) {
+        const bool drawnInPlace = reinterpret_cast<const char*>(frame.data()) == image_->data;
         for (const PixelRect& r : rects) {
             const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
             const int x1 = std::min({r.x + r.width, frame.width(), width_});
             const int y1 = std::min({r.y + r.height, frame.height(), height_});
             if (x1 <= x0 || y1 <= y0) continue;
-            for (int y = y0; y < y1; ++y)
-                std::memcpy(
-                    image_->data + std::size_t(y) * image_->bytes_per_line + std::size_t(x0) * 4,
-                    frame.data() + std::size_t(y) * frame.width() + x0, std::size_t(x1 - x0) * 4);
+            if (!drawnInPlace) copyRows(frame, x0, y0, x1, y1);
             if (shared_)
                 XShmPutImage(display_, window, gc, image_, x0, y0, x0, y0, unsigned(x1 - x0),
                              unsigned(y1 - y0), False);
@@ -111,11 +123,24 @@ class WindowImage {
                 XPutImage(display_, window, gc, image_, x0, y0, x0, y0, unsigned(x1 - x0),
                           unsigned(y1 - y0));
         }
-        // The server must be done with shared pixels before the next frame overwrites them.
-        XSync(display_, False);
+        // The server must be done with shared pixels before the next frame is drawn in them:
+        // the one round trip a drawn frame costs. XPutImage has copied them already.
+        if (shared_)
+            XSync(display_, False);
+        else
+            XFlush(display_);
     }
 
   private:
+    void copyRows(const Frame& frame, int x0, int y0, int x1, int y1) {
+        const auto* from = reinterpret_cast<const char*>(frame.data());
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(
+                image_->data + std::size_t(y) * image_->bytes_per_line + std::size_t(x0) * 4,
+                from + std::size_t(y) * frame.strideBytes() + std::size_t(x0) * 4,
+                std::size_t(x1 - x0) * 4);
+    }
+
     bool attachShared(Visual* visual, int depth) {
         image_ = XShmCreateImage(display_, visual, unsigned(depth), ZPixmap, nullptr, &segment_,
                                  unsigned(width_), unsigned(height_));
@@ -200,33 +225,43 @@ class XHost final : public SaverPlatform, public ShowHost {
     // XScreenSaver's preview runs the same program in a small window and stops it the same
     // way, so the stop is always honoured.
     bool isPreview() const override { return false; }
-    std::uint64_t randomSeed() override { return systemRandomSeed(); }
+    // The first scene's seed when one was asked for; later scenes (after a resize) take
+    // fresh ones.
+    std::uint64_t randomSeed() override {
+        if (firstSeed_) return std::exchange(firstSeed_, std::nullopt).value();
+        return systemRandomSeed();
+    }
+    void setFirstSeed(std::optional<std::uint64_t> seed) { firstSeed_ = seed; }
     void exit(int status) override { exitStatus_ = status; }
 
     // ShowHost.
     double mediaTime() const override { return orvane::mediaTime(); }
     void present(const Frame& frame, std::span<const PixelRect> rects) override {
         lastXError = 0;
-        if (!image_ || image_->width() != width_ || image_->height() != height_)
-            image_ = std::make_unique<WindowImage>(display_, visual_, depth_, width_, height_);
+        if (!image_ || image_->width() != frame.width() || image_->height() != frame.height())
+            image_ = std::make_unique<WindowImage>(display_, visual_, depth_, frame.width(),
+                                                   frame.height());
         image_->put(window_, gc_, frame, rects);
         if (lastXError == BadWindow || lastXError == BadDrawable) exitStatus_ = 0;  // gone
     }
-    void waitUntil(double deadline, ShowDriver& show) override {
-        // A stop signal interrupts the wait (EINTR).
-        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-        if (!XPending(display_) && poll(&fd, 1, millisecondsUntil(deadline, mediaTime())) < 0 &&
-            errno != EINTR)
-            throw Error(std::string("waiting for X events: ") + std::strerror(errno));
-        while (!exitStatus_ && XPending(display_)) {
+    // Presenter::FrameMemory: the image for a frame of `size`, to draw in.
+    Frame frameMemory(PixelSize size) {
+        image_.reset();  // one segment at a time
+        image_ = std::make_unique<WindowImage>(display_, visual_, depth_, size.width, size.height);
+        if (std::optional<Frame> frame = image_->pixelsAsFrame()) return std::move(*frame);
+        return Frame(size.width, size.height);  // copied in at each present
+    }
+    void waitUntil(double deadline, ShowDriver& show) override;
+    std::optional<int> exitStatus() const override { return exitStatus_; }
+
+  private:
+    void handleQueuedEvents(ShowDriver& show) {
+        while (!exitStatus_ && XEventsQueued(display_, QueuedAlready) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
             handle(event, show);
         }
     }
-    std::optional<int> exitStatus() const override { return exitStatus_; }
-
-  private:
     void handle(const XEvent& event, ShowDriver& show) {
         if (event.xany.window != window_) return;
         if (event.type == ConfigureNotify &&
@@ -249,8 +284,24 @@ class XHost final : public SaverPlatform, public ShowHost {
     GC gc_;
     std::unique_ptr<WindowImage> image_;
     Size bounds_;
+    std::optional<std::uint64_t> firstSeed_;
     std::optional<int> exitStatus_;
 };
+
+// Sleeps on the connection without a round trip: events Xlib already read are handled first;
+// otherwise the requests go out and poll waits for the socket; what arrived is then read
+// without blocking. A stop signal interrupts the poll (EINTR).
+void XHost::waitUntil(double deadline, ShowDriver& show) {
+    if (XEventsQueued(display_, QueuedAlready) == 0) {
+        XFlush(display_);
+        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+        const int ready = poll(&fd, 1, millisecondsUntil(deadline, mediaTime()));
+        if (ready < 0 && errno != EINTR)
+            throw Error(std::string("waiting for X events: ") + std::strerror(errno));
+        if (ready > 0) XEventsQueued(display_, QueuedAfterReading);
+    }
+    handleQueuedEvents(show);
+}
 
 }  // namespace
 
@@ -277,10 +328,14 @@ int runXScreenSaverHack(const HackArguments& arguments) {
                           std::to_string(attributes.depth) + "); 24-bit TrueColor is needed");
 
     XHost host(dpy, window, attributes, scaleFromResources(dpy));
+    host.setFirstSeed(arguments.seed);
     OrvaneSaverView view(host);
     view.setFrameSize(host.points());
     view.startAnimation();
-    ShowDriver driver(view, 1.0 / 60);
+    // Plain Xlib tells no refresh rate (and Xvfb or a nested server has none): the moving
+    // frames are paced at the cap alone.
+    ShowDriver driver(view, drawIntervalFor(arguments.maxFramesPerSecond, std::nullopt));
+    driver.drawInto([&host](PixelSize size) { return host.frameMemory(size); });
     return driver.run(host);
 }
 

@@ -39,12 +39,44 @@ TEST(HackArguments, PicksTheWindow) {
     EXPECT_EQ(parseHackArguments({"-root", "-display", ":3"}, nullptr).display, ":3");
 }
 
+TEST(HackArguments, TakesASeedAndAFrameRateCap) {
+    struct Case {
+        Args args;
+        std::optional<std::uint64_t> seed;
+        std::optional<double> maxFps;
+    };
+    const Case cases[] = {
+        {{"-root"}, std::nullopt, std::nullopt},
+        {{"-root", "-seed", "42"}, 42, std::nullopt},
+        {{"-root", "--seed=0xFFFFFFFFFFFFFFFF"}, 0xffffffffffffffffu, std::nullopt},
+        {{"-root", "-seed", "0"}, 0, std::nullopt},
+        {{"-root", "-max-fps", "30"}, std::nullopt, 30},
+        {{"-max-fps=12.5", "-root", "-seed", "0x10"}, 16, 12.5},
+    };
+    for (const Case& c : cases) {
+        const HackArguments parsed = parseHackArguments(c.args, nullptr);
+        EXPECT_EQ(parsed.seed, c.seed) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.maxFramesPerSecond, c.maxFps) << ::testing::PrintToString(c.args);
+    }
+}
+
 TEST(HackArguments, RejectsBadInputWithOneLine) {
     const std::pair<Args, const char*> cases[] = {
-        {{"-window-id", "zz"}, nullptr}, {{"-window-id", "0x"}, nullptr},
-        {{"-window-id", "0"}, nullptr},  {{"-window-id", "0x1ffffffff"}, nullptr},
-        {{"-window-id", "-5"}, nullptr}, {{"-window-id"}, nullptr},
-        {{"-root", "-fast"}, nullptr},   {{"-root"}, "not-a-window"},
+        {{"-window-id", "zz"}, nullptr},
+        {{"-window-id", "0x"}, nullptr},
+        {{"-window-id", "0"}, nullptr},
+        {{"-window-id", "0x1ffffffff"}, nullptr},
+        {{"-window-id", "-5"}, nullptr},
+        {{"-window-id"}, nullptr},
+        {{"-root", "-fast"}, nullptr},
+        {{"-root"}, "not-a-window"},
+        {{"-root", "-seed", "-1"}, nullptr},
+        {{"-root", "-seed", "0x1ffffffffffffffff"}, nullptr},
+        {{"-root", "-seed"}, nullptr},
+        {{"-root", "-max-fps", "0"}, nullptr},
+        {{"-root", "-max-fps", "1001"}, nullptr},
+        {{"-root", "-max-fps", "nan"}, nullptr},
+        {{"-root", "-max-fps", "30fps"}, nullptr},
     };
     for (const auto& [args, env] : cases) {
         try {

@@ -67,6 +67,25 @@ TEST_F(RenderCommand, WritesOneNumberedPngPerFrameAndRepeatsItself) {
     EXPECT_NE(contents(frames.back()), contents(dir / "c" / frames.back().filename()));
     // Figures arrive with the first wave: the last frame is not the first.
     EXPECT_NE(contents(frames.front()), contents(frames.back()));
+    // Before it nothing moves: a repeated frame is the same file (written without encoding).
+    EXPECT_EQ(contents(frames[0]), contents(frames[1]));
+    EXPECT_EQ(contents(frames[1]), contents(frames[5]));
+}
+
+TEST_F(RenderCommand, AFrameThatCannotBeWrittenEndsTheRenderWithOneLine) {
+    // Frame 6 cannot be written (a directory holds its name): the encoder fails mid-run, on
+    // its own thread, and the render says so as it would for the first frame.
+    const fs::path out = dir / "frames";
+    fs::create_directories(out / "frame-00006.png");
+    const auto outcome =
+        render({"--size", "64x40", "--seconds", "2", "--fps", "10", "--out", out.string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(testing::isOneLine(outcome.errors)) << outcome.errors;
+    EXPECT_NE(outcome.errors.find("cannot write '" + (out / "frame-00006.png").string() + "'"),
+              std::string::npos)
+        << outcome.errors;
+    EXPECT_TRUE(fs::exists(out / "frame-00005.png"));
+    EXPECT_FALSE(fs::exists(out / "frame-00007.png")) << "frames after the failure were written";
 }
 
 TEST_F(RenderCommand, FramesAreStillsOfTheSameMoment) {

@@ -65,6 +65,43 @@ TEST(ShowDriver, ScreenMatchesTheTreeWheneverNothingMoves) {
     EXPECT_GT(view.scene()->nextWave(), 500);  // the view's frames reached the scene
 }
 
+TEST(ShowDriver, AFrameRateCapHoldsRedrawsToItsRateAndStillShowsTheTree) {
+    // Through the opening wave (about 1 s in) and the moving reveals after it.
+    for (const double maxFps : {30.0, 10.0, 4.0}) {
+        testing::FakePlatform platform;
+        OrvaneSaverView view(platform);
+        view.setFrameSize({120, 80});
+        ShowDriver driver(view, 1 / maxFps);
+        FakeScreen screen(120, 80);
+        double now = 300, lastPresent = -1;
+        std::size_t presented = 0, stillMoments = 0;
+        while (now < 308) {
+            const double wake = driver.step(now, screen);
+            if (screen.presentations.size() > presented) {
+                presented = screen.presentations.size();
+                // Below 15 a second no two redraws come closer than the cap allows; above,
+                // the view's own frames still come on their ticks.
+                if (maxFps < 15) {
+                    EXPECT_GE(now - lastPresent, 1 / maxFps - 1e-9) << maxFps;
+                }
+                lastPresent = now;
+                // What a held-back redraw shows is the tree as it is by then.
+                if (!animationScheduleAt(*view.hostLayer(), now).moving) {
+                    Compositor full(120, 80, 1);
+                    full.render(*view.hostLayer(), now);
+                    EXPECT_EQ(testing::pictureDifference(screen.screen, full.frame()), "")
+                        << maxFps << " at " << now;
+                    ++stillMoments;
+                }
+            }
+            now = wake;
+        }
+        EXPECT_GT(presented, 4u) << maxFps;
+        EXPECT_LE(double(presented), 8 * (maxFps < 15 ? maxFps : maxFps + 15) + 1) << maxFps;
+        EXPECT_GT(stillMoments, 0u) << maxFps;
+    }
+}
+
 TEST(ShowDriver, ViewFramesKeepTheirPhaseAndSkipWhatAStallMissed) {
     testing::FakePlatform platform;
     OrvaneSaverView view(platform);

@@ -1,0 +1,98 @@
+// What a live show costs at 1920 x 1080 points and scale 2 (3840 x 2160 device pixels, a 4K
+// screen), sixty seconds of it driven as the window and the hack drive it, on a simulated
+// clock: CPU seconds per second of show and device pixels put on the screen per second.
+// The baseline is the hack as it was, copying each redrawn rectangle into a second image
+// before putting it; the hack now draws in the image itself (Presenter::drawInto), which
+// saves that copy and the 33 MB second frame.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "host/orvane_saver_view.h"
+#include "host/show_driver.h"
+#include "host/show_host.h"
+
+namespace orvane {
+namespace {
+
+constexpr double showSeconds = 60;
+
+class SimulatedPlatform final : public SaverPlatform {
+  public:
+    Size bounds() const override { return size; }
+    void setFrameSize(Size s) override { size = s; }
+    std::optional<double> windowScale() const override { return 2; }
+    std::optional<double> mainScreenScale() const override { return std::nullopt; }
+    bool isPreview() const override { return false; }
+    std::uint64_t randomSeed() override { return 0x5eed; }
+    void exit(int) override {}
+
+    Size size;
+};
+
+// The screen's image: rectangles are copied in unless the frame is drawn in it already.
+struct ImageSurface final : ShowSurface {
+    void present(const Frame& frame, std::span<const PixelRect> rects) override {
+        for (const PixelRect& r : rects) {
+            putPixels += std::uint64_t(r.width) * std::uint64_t(r.height);
+            if (frame.data() == image.data()) continue;
+            if (image.size() != frame.pixels().size()) image.resize(frame.pixels().size());
+            for (int y = r.y; y < r.y + r.height; ++y)
+                std::memcpy(image.data() + std::size_t(y) * std::size_t(frame.width()) + r.x,
+                            frame.data() + std::size_t(y) * std::size_t(frame.width()) + r.x,
+                            std::size_t(r.width) * 4);
+        }
+    }
+    std::vector<std::uint32_t> image;
+    std::uint64_t putPixels = 0;
+};
+
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double copyingSeconds = 0;
+
+void runLiveShow(benchmark::State& state, bool drawInPlace) {
+    double seconds = 0;
+    std::uint64_t pixels = 0, frames = 0;
+    for (auto _ : state) {
+        SimulatedPlatform platform;
+        OrvaneSaverView view(platform);
+        view.setFrameSize({1920, 1080});
+        ShowDriver driver(view, 1.0 / 60);
+        ImageSurface surface;
+        if (drawInPlace)
+            driver.drawInto([&surface](PixelSize size) {
+                surface.image.assign(std::size_t(size.width) * std::size_t(size.height), 0);
+                return Frame::over(surface.image.data(), size.width, size.height, size.width * 4);
+            });
+        const double start = processSeconds();
+        for (double now = 100; now < 100 + showSeconds;) now = driver.step(now, surface);
+        seconds = processSeconds() - start;
+        state.SetIterationTime(seconds);
+        pixels = surface.putPixels;
+        frames = driver.framesDrawn();
+    }
+    state.counters["frames"] = double(frames);
+    state.counters["cpu_per_show_second_%"] = 100 * seconds / showSeconds;
+    state.counters["Mpixels_per_show_second"] = double(pixels) / showSeconds * 1e-6;
+    if (!drawInPlace) copyingSeconds = seconds;
+    if (drawInPlace && copyingSeconds > 0) state.counters["vs_copying"] = seconds / copyingSeconds;
+}
+
+void BM_LiveShow4KCopyingIntoImage(benchmark::State& state) { runLiveShow(state, false); }
+BENCHMARK(BM_LiveShow4KCopyingIntoImage)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LiveShow4KDrawnInImage(benchmark::State& state) { runLiveShow(state, true); }
+BENCHMARK(BM_LiveShow4KDrawnInImage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orvane
