@@ -55,7 +55,23 @@ bool isSelfContained(const Layer& layer) {
     return layer.masksToBounds || layer.sublayers().empty();
 }
 
+// A mask whose alpha is 1 inside its rounded rectangle and 0 outside (the reveal masks): a
+// clip to that rectangle does what it does, without two offscreen groups, which in a
+// software canvas cost a copy of each group per frame (about 90 ms a reveal frame at 720p).
+bool isRoundedRectMask(const Layer& mask) {
+    return mask.opacity == 1 && mask.backgroundColor && mask.backgroundColor->alpha >= 1 &&
+           hasArea(mask.bounds) && mask.sublayers().empty() && !mask.contents && !mask.mask &&
+           !mask.asShapeLayer();
+}
+
 bool isWholePixel(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+// A group's or tile's alpha as the rasteriser applies it: 16 bits, then the top 8. A grain
+// faded at 0.07 is 17/255 in the native frames, not 17.85/255 (one level on most pixels).
+float appliedAlpha(double alpha) {
+    const double clamped = std::clamp(alpha, 0.0, 1.0);
+    return float(int(clamped * 65535.0 + 0.5) >> 8) / 255.0f;
+}
 
 bool isFinite(const Path::Element& e) {
     return std::isfinite(e.point.x) && std::isfinite(e.point.y) && std::isfinite(e.center.x) &&
@@ -147,7 +163,14 @@ class Writer {
 
         const PixelRect outerClip = clip_;
         clip_ = reach;
-        if (!layer.mask && fadeTilesDirectly(layer, m)) {
+        if (layer.mask && layer.opacity >= 1 && isRoundedRectMask(*layer.mask)) {
+            if (auto maskMatrix = layerMatrix(*layer.mask, m, time_)) {
+                putTransform(*maskMatrix);
+                putRoundedRect(Op::clipRoundedRect, layer.mask->bounds, layer.mask->cornerRadius);
+                drawContent(layer, m);
+                put(Op::restore);
+            }  // else: a mask that cannot show hides everything
+        } else if (!layer.mask && fadeTilesDirectly(layer, m)) {
             // Done without a group.
         } else {
             put(Op::groupBegin,
@@ -157,9 +180,9 @@ class Writer {
                 // A mask that cannot show hides everything: an empty mask group does that.
                 put(Op::maskBegin);
                 draw(*layer.mask, m);
-                put(Op::maskEnd, {layer.opacity});
+                put(Op::maskEnd, {appliedAlpha(layer.opacity)});
             } else {
-                put(Op::groupEnd, {layer.opacity});
+                put(Op::groupEnd, {appliedAlpha(layer.opacity)});
             }
         }
         clip_ = outerClip;
@@ -265,7 +288,7 @@ class Writer {
         for (const Tile& tile : tiles) {
             if (!tile.box.overlaps(clip_)) continue;
             putTransform(tile.matrix);
-            drawContents(*tile.layer, tile.matrix, layer.opacity);
+            drawContents(*tile.layer, tile.matrix, appliedAlpha(layer.opacity));
         }
         return true;
     }
