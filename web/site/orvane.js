@@ -362,6 +362,8 @@ export async function startPage(canvas, label) {
     label.textContent = `seed ${seed} — ${link}`;
     label.hidden = !label.hidden;
   });
+  // A canvas whose pixels the browser dropped gets the whole frame at the next step.
+  canvas.addEventListener('contextrestored', () => engine.redrawAll());
   canvas.addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen().catch(() => {});
