@@ -4,7 +4,7 @@ BUILD_SAN  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps deps-web build test test-sanitize bench run deb clean format format-check web web-serve web-sweep
+.PHONY: all deps deps-web build test test-sanitize bench run deb clean format format-check web web-serve web-sweep web-bench
 
 all: build
 
@@ -54,6 +54,11 @@ web-serve: web
 web-sweep: web $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target orvane
 	node web/tests/sweep.js $(BUILD)/app/orvane $(BUILD)/web/site 120
+
+# Frame times of the page at 1280x720 in software, failing at a p95 of 1/60 s or more.
+web-bench: web $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target orvane
+	node web/tests/frame_time_test.js $(BUILD)/app/orvane $(BUILD)/web/site --strict
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) out

@@ -2,11 +2,14 @@
 // reveal wave, with software rendering. Each frame is timed from the engine's step through the
 // replay of its display list to the canvas's pixels being ready (a one-pixel read forces the
 // browser to rasterise what was recorded). Reports p50 and p95 of the frames that drew.
-// Usage: node frame_time_test.js ORVANE SITE_DIR
+// Timing is a measurement, not a pass condition, under ctest (a shared machine's load would
+// make it flaky); with --strict (`make web-bench`) a p95 of a display interval or more fails.
+// Usage: node frame_time_test.js ORVANE SITE_DIR [--strict]
 'use strict';
 const { Browser, serve, requireSetup } = require('./browser.js');
 
-const [, site] = process.argv.slice(2);
+const [, site, mode] = process.argv.slice(2);
+const strict = mode === '--strict';
 requireSetup(site);
 
 const displayInterval = 1000 / 60;  // ms
@@ -56,10 +59,14 @@ const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(
     await browser.close();
   }
   const sorted = all.slice().sort((a, b) => a - b);
+  if (sorted.length === 0) {
+    console.log('FAIL: no frame drew during the reveal wave');
+    process.exit(1);
+  }
   const p50 = percentile(sorted, 0.5), p95 = percentile(sorted, 0.95);
   const bytes = floats.slice().sort((a, b) => a - b).map((n) => 4 * n);
   console.log(`${sorted.length} frames drawn at 1280x720: p50 ${p50.toFixed(2)} ms, p95 ${p95.toFixed(2)} ms, ` +
               `max ${sorted[sorted.length - 1].toFixed(2)} ms (one display interval: ${displayInterval.toFixed(2)} ms); ` +
               `display list p50 ${percentile(bytes, 0.5)} bytes, p95 ${percentile(bytes, 0.95)} bytes`);
-  process.exit(p95 < displayInterval ? 0 : 1);
+  process.exit(!strict || p95 < displayInterval ? 0 : 1);
 })().catch((error) => { console.error(error); process.exit(1); });
