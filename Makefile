@@ -4,12 +4,16 @@ BUILD_SAN  ?= build-sanitize
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build test test-sanitize bench run deb clean format format-check
+.PHONY: all deps deps-web build test test-sanitize bench run deb clean format format-check web web-serve web-sweep web-bench
 
 all: build
 
 deps:
 	@bash scripts/deps.sh
+
+# The wasm32-wasi toolchain and Chromium, for the page and its browser tests.
+deps-web:
+	@bash scripts/deps-web.sh
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
@@ -17,7 +21,7 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: deps-web build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
@@ -37,6 +41,24 @@ run: deps $(BUILD)/CMakeCache.txt
 deb: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target orvane
 	cd $(BUILD) && cpack -G DEB
+
+# The page: $(BUILD)/web/site/{index.html,orvane.js,orvane.wasm}.
+web: deps-web
+	@ORVANE_WEB_REQUIRED=1 sh web/build.sh $(BUILD)/web
+
+# Serves the page on http://localhost:8000/ (any static file server will do).
+web-serve: web
+	cd $(BUILD)/web/site && python3 -m http.server 8000
+
+# Native and wasm traces side by side over 120 seeds and five other configurations.
+web-sweep: web $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target orvane
+	node web/tests/sweep.js $(BUILD)/app/orvane $(BUILD)/web/site 120
+
+# Frame times of the page at 1280x720 in software, failing at a p95 of 1/60 s or more.
+web-bench: web $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target orvane
+	node web/tests/frame_time_test.js $(BUILD)/app/orvane $(BUILD)/web/site --strict
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) out

@@ -1,0 +1,309 @@
+#include "web/engine/display_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace orvane::web {
+
+int ImageTable::idOf(const std::shared_ptr<const GreyImage>& image) {
+    for (std::size_t i = 0; i < images_.size(); ++i)
+        if (images_[i] == image) return int(i);
+    images_.push_back(image);
+    return int(images_.size() - 1);
+}
+
+const GreyImage* ImageTable::at(int id) const {
+    if (id < 0 || std::size_t(id) >= images_.size()) return nullptr;
+    return images_[std::size_t(id)].get();
+}
+
+namespace {
+
+// The layer's transform to device pixels, or none when it cannot show: the compositor's
+// rule (finite, invertible with a finite inverse, as cairo_matrix_invert decides).
+std::optional<Affine> layerMatrix(const Layer& layer, const Affine& parent, double t) {
+    const Affine m = layer.transformAt(t, parent);
+    if (!m.isFinite()) return std::nullopt;
+    const double det = m.xx * m.yy - m.yx * m.xy;
+    if (!std::isfinite(det) || det == 0) return std::nullopt;
+    for (double v : {m.yy / det, -m.yx / det, -m.xy / det, m.xx / det,
+                     (m.xy * m.y0 - m.yy * m.x0) / det, (m.yx * m.x0 - m.xx * m.y0) / det})
+        if (!std::isfinite(v)) return std::nullopt;
+    return m;
+}
+
+bool hasArea(const Rect& r) { return r.size.width > 0 && r.size.height > 0; }
+
+Extent boundsBox(const Affine& m, const Rect& bounds) {
+    return hasArea(bounds) ? m.applyToBox(Extent::of(bounds)) : Extent{};
+}
+
+bool isShown(const Layer& layer) { return layer.opacity > 0; }
+
+const ShapeLayer* filledShape(const Layer& layer) {
+    const ShapeLayer* shape = layer.asShapeLayer();
+    if (!shape || !shape->fillColor || shape->path.empty()) return nullptr;
+    return shape;
+}
+
+bool paintsBackground(const Layer& layer) {
+    return layer.backgroundColor && layer.backgroundColor->alpha > 0 && hasArea(layer.bounds);
+}
+
+bool isSelfContained(const Layer& layer) {
+    return layer.masksToBounds || layer.sublayers().empty();
+}
+
+// A mask whose alpha is 1 inside its rounded rectangle and 0 outside (the reveal masks): a
+// clip to that rectangle does what it does, without two offscreen groups, which in a
+// software canvas cost a copy of each group per frame (about 90 ms a reveal frame at 720p).
+bool isRoundedRectMask(const Layer& mask) {
+    return mask.opacity == 1 && mask.backgroundColor && mask.backgroundColor->alpha >= 1 &&
+           hasArea(mask.bounds) && mask.sublayers().empty() && !mask.contents && !mask.mask &&
+           !mask.asShapeLayer();
+}
+
+bool isWholePixel(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+// A group's or tile's alpha as the rasteriser applies it: 16 bits, then the top 8. A grain
+// faded at 0.07 is 17/255 in the native frames, not 17.85/255 (one level on most pixels).
+float appliedAlpha(double alpha) {
+    const double clamped = std::clamp(alpha, 0.0, 1.0);
+    return float(int(clamped * 65535.0 + 0.5) >> 8) / 255.0f;
+}
+
+bool isFinite(const Path::Element& e) {
+    return std::isfinite(e.point.x) && std::isfinite(e.point.y) && std::isfinite(e.center.x) &&
+           std::isfinite(e.center.y) && std::isfinite(e.radiusX) && std::isfinite(e.radiusY) &&
+           std::isfinite(e.startAngle) && std::isfinite(e.endAngle);
+}
+
+// A colour channel as the rasteriser stores it: 16 bits, then the top 8.
+float channel8(double v) {
+    const double clamped = std::clamp(v, 0.0, 1.0);
+    return float(int(clamped * 65535.0 + 0.5) >> 8);
+}
+
+class Writer {
+  public:
+    Writer(double time, ImageTable& images, std::vector<float>& out)
+        : time_(time), images_(images), out_(out) {}
+
+    void drawRect(const Layer& root, const Affine& device, const PixelRect& clip) {
+        clip_ = clip;
+        put(Op::rect, {float(clip.x), float(clip.y), float(clip.width), float(clip.height)});
+        draw(root, device);
+    }
+
+  private:
+    double time_;
+    ImageTable& images_;
+    std::vector<float>& out_;
+    PixelRect clip_;
+
+    void put(Op op, std::initializer_list<float> operands = {}) {
+        out_.push_back(float(op));
+        out_.insert(out_.end(), operands);
+    }
+    void putColor(const Color& c) {
+        out_.insert(out_.end(), {channel8(c.red), channel8(c.green), channel8(c.blue),
+                                 float(std::clamp(c.alpha, 0.0, 1.0))});
+    }
+    void putTransform(const Affine& m) {
+        put(Op::transform,
+            {float(m.xx), float(m.yx), float(m.xy), float(m.yy), float(m.x0), float(m.y0)});
+    }
+    void putRoundedRect(Op op, const Rect& r, double radius) {
+        put(op, {float(r.minX()), float(r.minY()), float(r.size.width), float(r.size.height),
+                 float(radius)});
+    }
+
+    // The compositor's Painter::extent.
+    Extent extent(const Layer& layer, const Affine& m) const {
+        Extent box;
+        if (layer.masksToBounds) {
+            box.add(boundsBox(m, layer.bounds));
+        } else {
+            if (paintsBackground(layer) || layer.contents) box.add(boundsBox(m, layer.bounds));
+            if (const ShapeLayer* shape = filledShape(layer)) box.add(shape->path.bounds(m));
+            for (const LayerRef& child : layer.sublayers()) {
+                if (!isShown(*child)) continue;
+                if (auto cm = layerMatrix(*child, m, time_)) box.add(extent(*child, *cm));
+            }
+        }
+        if (layer.mask) {
+            auto mm = layerMatrix(*layer.mask, m, time_);
+            if (!mm || !isShown(*layer.mask)) return {};
+            const Extent maskBox = extent(*layer.mask, *mm);
+            if (maskBox.empty()) return {};
+            box = {std::max(box.minX, maskBox.minX), std::max(box.minY, maskBox.minY),
+                   std::min(box.maxX, maskBox.maxX), std::min(box.maxY, maskBox.maxY)};
+        }
+        return box;
+    }
+
+    // The compositor's Painter::draw: culled by extent; a group when faded or masked.
+    void draw(const Layer& layer, const Affine& parent) {
+        if (!isShown(layer)) return;
+        auto matrix = layerMatrix(layer, parent, time_);
+        if (!matrix) return;
+        const Affine& m = *matrix;
+
+        const bool grouped = layer.opacity < 1 || layer.mask;
+        PixelRect reach = clip_;
+        if (grouped || isSelfContained(layer)) {
+            reach = PixelRect::covering(extent(layer, m), rasterSpillPixels).intersected(clip_);
+            if (reach.empty()) return;
+        }
+        if (!grouped) {
+            drawContent(layer, m);
+            return;
+        }
+
+        const PixelRect outerClip = clip_;
+        clip_ = reach;
+        if (layer.mask && layer.opacity >= 1 && isRoundedRectMask(*layer.mask)) {
+            if (auto maskMatrix = layerMatrix(*layer.mask, m, time_)) {
+                putTransform(*maskMatrix);
+                putRoundedRect(Op::clipRoundedRect, layer.mask->bounds, layer.mask->cornerRadius);
+                drawContent(layer, m);
+                put(Op::restore);
+            }  // else: a mask that cannot show hides everything
+        } else if (!layer.mask && fadeTilesDirectly(layer, m)) {
+            // Done without a group.
+        } else {
+            put(Op::groupBegin,
+                {float(reach.x), float(reach.y), float(reach.width), float(reach.height)});
+            drawContent(layer, m);
+            if (layer.mask) {
+                // A mask that cannot show hides everything: an empty mask group does that.
+                put(Op::maskBegin);
+                draw(*layer.mask, m);
+                put(Op::maskEnd, {appliedAlpha(layer.opacity)});
+            } else {
+                put(Op::groupEnd, {appliedAlpha(layer.opacity)});
+            }
+        }
+        clip_ = outerClip;
+    }
+
+    void drawContent(const Layer& layer, const Affine& m) {
+        putTransform(m);
+        if (paintsBackground(layer)) {
+            putRoundedRect(Op::fillRoundedRect, layer.bounds, layer.cornerRadius);
+            putColor(*layer.backgroundColor);
+        }
+        const PixelRect outerClip = clip_;
+        if (layer.masksToBounds) {
+            if (!hasArea(layer.bounds)) return;
+            putRoundedRect(Op::clipRoundedRect, layer.bounds, layer.cornerRadius);
+            clip_ = clip_.intersected(
+                PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels));
+        }
+        if (layer.contents) drawContents(layer, m, 1);
+        if (const ShapeLayer* shape = filledShape(layer)) drawPath(shape->path, *shape->fillColor);
+        // Every child sets its own transform before it draws; nothing of this layer's own
+        // drawing follows them, and restore brings back the transform with the clip.
+        for (const LayerRef& child : layer.sublayers()) draw(*child, m);
+        if (layer.masksToBounds) {
+            put(Op::restore);
+            clip_ = outerClip;
+        }
+    }
+
+    void drawPath(const Path& path, const Color& color) {
+        const auto& elements = path.elements();
+        if (!std::all_of(elements.begin(), elements.end(), isFinite)) return;
+        put(Op::fillPath);
+        putColor(color);
+        out_.push_back(float(elements.size()));
+        for (const Path::Element& e : elements) {
+            out_.push_back(float(int(e.kind)));
+            switch (e.kind) {
+                case Path::Kind::move:
+                case Path::Kind::line:
+                    out_.insert(out_.end(), {float(e.point.x), float(e.point.y)});
+                    break;
+                case Path::Kind::arc:
+                    out_.insert(out_.end(),
+                                {float(e.center.x), float(e.center.y), float(e.radiusX),
+                                 float(e.radiusY), float(e.startAngle), float(e.sweep())});
+                    break;
+                case Path::Kind::ellipse:
+                    out_.insert(out_.end(), {float(e.center.x), float(e.center.y), float(e.radiusX),
+                                             float(e.radiusY)});
+                    break;
+                case Path::Kind::close:
+                    break;
+            }
+        }
+    }
+
+    // The compositor's contentsPattern: nearest only when magnified along both image axes.
+    void drawContents(const Layer& layer, const Affine& m, float alpha) {
+        if (!hasArea(layer.bounds)) return;
+        const GreyImage& image = *layer.contents;
+        if (image.width <= 0 || image.height <= 0) return;
+        const Rect& b = layer.bounds;
+        const double texelsPerPointX = image.width / b.size.width;
+        const double texelsPerPointY = image.height / b.size.height;
+        const double ux = m.xx / texelsPerPointX, uy = m.yx / texelsPerPointX;
+        const double vx = m.xy / texelsPerPointY, vy = m.yy / texelsPerPointY;
+        const bool magnified = std::hypot(ux, uy) >= 1 - 1e-9 && std::hypot(vx, vy) >= 1 - 1e-9;
+        const bool nearest = magnified && layer.magnificationFilter == MagnificationFilter::nearest;
+        put(Op::image,
+            {float(images_.idOf(layer.contents)), alpha, nearest ? 1.0f : 0.0f, float(b.minX()),
+             float(b.minY()), float(b.size.width), float(b.size.height)});
+    }
+
+    // The compositor's fadeTilesDirectly: non-overlapping tiles on whole device pixels are
+    // painted one by one at the layer's opacity instead of through a group (the grain).
+    bool fadeTilesDirectly(const Layer& layer, const Affine& m) {
+        if (layer.masksToBounds || paintsBackground(layer) || layer.contents || filledShape(layer))
+            return false;
+        struct Tile {
+            const Layer* layer;
+            Affine matrix;
+            PixelRect box;
+        };
+        std::vector<Tile> tiles;
+        for (const LayerRef& child : layer.sublayers()) {
+            const Layer& c = *child;
+            if (!c.sublayers().empty() || c.mask || c.opacity != 1 || paintsBackground(c) ||
+                c.asShapeLayer())
+                return false;
+            if (!c.contents || !hasArea(c.bounds)) continue;
+            auto cm = layerMatrix(c, m, time_);
+            if (!cm) continue;
+            if (cm->xy != 0 || cm->yx != 0) return false;
+            const Extent box = boundsBox(*cm, c.bounds);
+            for (double v : {box.minX, box.minY, box.maxX, box.maxY})
+                if (!isWholePixel(v)) return false;
+            const PixelRect pixels = PixelRect::covering(box, 0);
+            for (const Tile& other : tiles)
+                if (other.box.overlaps(pixels)) return false;
+            tiles.push_back({&c, *cm, pixels});
+        }
+        for (const Tile& tile : tiles) {
+            if (!tile.box.overlaps(clip_)) continue;
+            putTransform(tile.matrix);
+            drawContents(*tile.layer, tile.matrix, appliedAlpha(layer.opacity));
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void writeDisplayList(const Layer& root, double time, double scale, int frameHeightPixels,
+                      const std::vector<PixelRect>& damaged, ImageTable& images,
+                      std::vector<float>& out) {
+    // Points with y up to device pixels with y down, origin at the lower left.
+    const Affine device{scale, 0, 0, -scale, 0, double(frameHeightPixels)};
+    Writer writer(time, images, out);
+    for (const PixelRect& rect : damaged) writer.drawRect(root, device, rect);
+    out.push_back(float(Op::end));
+}
+
+}  // namespace orvane::web

@@ -1,0 +1,372 @@
+// Orvane in the browser: loads the engine (orvane.wasm, no runtime but the three WASI calls
+// it imports, stubbed), runs the show, and replays the engine's display lists on a Canvas 2D
+// context. The engine decides what changed and how it is drawn (web/engine/display_list.h);
+// this file only turns its records into canvas calls.
+//
+// What the canvas does not do as the native compositor does: antialiasing and arc flattening
+// are the browser's, so edges may differ by a level or two.
+
+const Op = {
+  end: 0, rect: 1, transform: 2, fillRoundedRect: 3, clipRoundedRect: 4, restore: 5,
+  fillPath: 6, image: 7, groupBegin: 8, groupEnd: 9, maskBegin: 10, maskEnd: 11,
+};
+const PathKind = { move: 0, line: 1, arc: 2, ellipse: 3, close: 4 };
+const ticksPerSecond = 15;  // the native live hosts' rate (host/frame_clock.h)
+
+// --- The engine ------------------------------------------------------------------------------
+
+export class Engine {
+  constructor(instance) {
+    this.x = instance.exports;
+    this.x._initialize();
+  }
+  get memory() { return this.x.memory.buffer; }
+
+  // A new show; false when the engine refuses the size or scale.
+  create(widthPoints, heightPoints, scale, seed, tracing = false) {
+    return this.x.orvane_create(widthPoints, heightPoints, scale, BigInt.asUintN(64, BigInt(seed)),
+                                tracing ? 1 : 0) === 1;
+  }
+  get frameWidth() { return this.x.orvane_frame_width(); }
+  get frameHeight() { return this.x.orvane_frame_height(); }
+  get scale() { return this.x.orvane_scale(); }
+  get moving() { return this.x.orvane_moving() === 1; }
+  tick(time) { this.x.orvane_tick(time); }
+  step(now) { return this.x.orvane_step(now); }
+  draw(time) { this.x.orvane_draw(time); }
+  redrawAll() { this.x.orvane_redraw_all(); }
+  // A view of the last display list; valid until the next call into the engine.
+  list() {
+    return new Float32Array(this.memory, this.x.orvane_list(), this.x.orvane_list_length());
+  }
+  image(id) {
+    const width = this.x.orvane_image_width(id), height = this.x.orvane_image_height(id);
+    const pixels = new Uint8Array(this.memory, this.x.orvane_image_pixels(id), width * height);
+    return { width, height, pixels: pixels.slice() };
+  }
+  takeTrace() {
+    const bytes = new Uint8Array(this.memory, this.x.orvane_trace_text(), this.x.orvane_trace_length());
+    const text = new TextDecoder().decode(bytes);
+    this.x.orvane_trace_clear();
+    return text;
+  }
+}
+
+// The engine writes nothing; its C library's file calls answer "not supported".
+const wasiStubs = { fd_close: () => 52, fd_seek: () => 52, fd_write: () => 52 };
+
+export async function loadEngine(url = new URL('orvane.wasm', import.meta.url)) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`cannot load ${url}: ${response.status}`);
+  const { instance } = await WebAssembly.instantiate(await response.arrayBuffer(),
+                                                     { wasi_snapshot_preview1: wasiStubs });
+  return new Engine(instance);
+}
+
+// --- The painter -----------------------------------------------------------------------------
+
+function roundedRectPath(ctx, x, y, w, h, radius) {
+  ctx.beginPath();
+  const r = Math.min(radius, w * 0.5, h * 0.5);
+  if (!(r > 0)) {
+    ctx.rect(x, y, w, h);
+    return;
+  }
+  const x1 = x + w, y1 = y + h, pi = Math.PI;
+  ctx.arc(x1 - r, y + r, r, -pi / 2, 0);
+  ctx.arc(x1 - r, y1 - r, r, 0, pi / 2);
+  ctx.arc(x + r, y1 - r, r, pi / 2, pi);
+  ctx.arc(x + r, y + r, r, pi, 3 * pi / 2);
+  ctx.closePath();
+}
+
+// An arc of the ellipse centre + (rx cos a, ry sin a), as the native compositor hands it over.
+function arcPath(ctx, cx, cy, rx, ry, start, sweep) {
+  const end = start + sweep, backwards = sweep < 0;
+  if (rx === ry && rx > 0) {
+    ctx.arc(cx, cy, rx, start, end, backwards);
+  } else if (rx !== 0 && ry !== 0) {
+    ctx.save();  // the path is not part of the saved state; only the transform is
+    ctx.translate(cx, cy);
+    ctx.scale(rx, ry);
+    ctx.arc(0, 0, 1, start, end, backwards);
+    ctx.restore();
+  } else {
+    ctx.lineTo(cx + rx * Math.cos(start), cy + ry * Math.sin(start));
+    ctx.lineTo(cx + rx * Math.cos(end), cy + ry * Math.sin(end));
+  }
+}
+
+const rgba = (r, g, b, a) => `rgba(${r},${g},${b},${a})`;
+
+export class Painter {
+  constructor(canvas, engine) {
+    this.canvas = canvas;
+    this.ctx = canvas.getContext('2d');
+    this.engine = engine;
+    this.images = new Map();  // id -> canvas of the grey image
+    this.groupCanvases = [];  // one per nesting depth, grown as needed
+  }
+  // A new show: its images are new.
+  reset() { this.images.clear(); }
+
+  imageFor(id) {
+    let canvas = this.images.get(id);
+    if (canvas) return canvas;
+    const { width, height, pixels } = this.engine.image(id);
+    const rgbaBytes = new Uint8ClampedArray(width * height * 4);
+    for (let i = 0; i < width * height; ++i) {
+      const v = pixels[i];
+      rgbaBytes[4 * i] = v, rgbaBytes[4 * i + 1] = v, rgbaBytes[4 * i + 2] = v;
+      rgbaBytes[4 * i + 3] = 255;
+    }
+    canvas = document.createElement('canvas');
+    canvas.width = width, canvas.height = height;
+    canvas.getContext('2d').putImageData(new ImageData(rgbaBytes, width, height), 0, 0);
+    this.images.set(id, canvas);
+    return canvas;
+  }
+
+  // An offscreen target for a group at `depth`, cleared over w x h.
+  group(depth, x, y, w, h) {
+    let canvas = this.groupCanvases[depth];
+    if (!canvas) canvas = this.groupCanvases[depth] = document.createElement('canvas');
+    if (canvas.width < w || canvas.height < h) {
+      canvas.width = Math.max(canvas.width, w);
+      canvas.height = Math.max(canvas.height, h);
+    }
+    const ctx = canvas.getContext('2d');
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, w, h);
+    return { canvas, ctx, x, y, w, h };
+  }
+
+  // Composites group `g` onto `target` at `alpha` and retires it.
+  static composite(g, target, alpha) {
+    g.ctx.restore();
+    const ctx = target.ctx;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = alpha;
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(g.canvas, 0, 0, g.w, g.h, g.x - target.x, g.y - target.y, g.w, g.h);
+    ctx.restore();
+  }
+
+  // Replays one display list; returns the number of damaged rectangles drawn.
+  replay(list) {
+    const L = list, base = { ctx: this.ctx, x: 0, y: 0 };
+    let i = 0, t = base, rects = 0;
+    const stack = [];  // groups in progress, outermost first
+    for (;;) {
+      const op = L[i++];
+      const ctx = t.ctx;
+      switch (op) {
+        case Op.end:
+          if (rects) base.ctx.restore();
+          return rects;
+        case Op.rect: {
+          if (rects) base.ctx.restore();
+          ++rects;
+          const [x, y, w, h] = [L[i], L[i + 1], L[i + 2], L[i + 3]];
+          i += 4;
+          ctx.save();
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          ctx.beginPath();
+          ctx.rect(x, y, w, h);
+          ctx.clip();
+          ctx.clearRect(x, y, w, h);
+          break;
+        }
+        case Op.transform:
+          ctx.setTransform(L[i], L[i + 1], L[i + 2], L[i + 3], L[i + 4] - t.x, L[i + 5] - t.y);
+          i += 6;
+          break;
+        case Op.fillRoundedRect:
+          roundedRectPath(ctx, L[i], L[i + 1], L[i + 2], L[i + 3], L[i + 4]);
+          ctx.fillStyle = rgba(L[i + 5], L[i + 6], L[i + 7], L[i + 8]);
+          ctx.fill();
+          i += 9;
+          break;
+        case Op.clipRoundedRect:
+          ctx.save();
+          roundedRectPath(ctx, L[i], L[i + 1], L[i + 2], L[i + 3], L[i + 4]);
+          ctx.clip();
+          i += 5;
+          break;
+        case Op.restore:
+          ctx.restore();
+          break;
+        case Op.fillPath: {
+          ctx.fillStyle = rgba(L[i], L[i + 1], L[i + 2], L[i + 3]);
+          const count = L[i + 4];
+          i += 5;
+          ctx.beginPath();
+          for (let k = 0; k < count; ++k) {
+            switch (L[i++]) {
+              case PathKind.move: ctx.moveTo(L[i], L[i + 1]); i += 2; break;
+              case PathKind.line: ctx.lineTo(L[i], L[i + 1]); i += 2; break;
+              case PathKind.arc:
+                arcPath(ctx, L[i], L[i + 1], L[i + 2], L[i + 3], L[i + 4], L[i + 5]);
+                i += 6;
+                break;
+              case PathKind.ellipse: {
+                const [cx, cy, rx, ry] = [L[i], L[i + 1], L[i + 2], L[i + 3]];
+                i += 4;
+                ctx.moveTo(cx + rx, cy);  // a subpath of its own
+                arcPath(ctx, cx, cy, rx, ry, 0, 2 * Math.PI);
+                ctx.closePath();
+                break;
+              }
+              case PathKind.close: ctx.closePath(); break;
+            }
+          }
+          ctx.fill('nonzero');
+          break;
+        }
+        case Op.image: {
+          const image = this.imageFor(L[i]);
+          const [alpha, nearest, x, y, w, h] = [L[i + 1], L[i + 2], L[i + 3], L[i + 4], L[i + 5], L[i + 6]];
+          i += 7;
+          ctx.save();
+          ctx.globalAlpha = alpha;
+          ctx.imageSmoothingEnabled = nearest === 0;
+          ctx.transform(w / image.width, 0, 0, -h / image.height, x, y + h);  // row 0 on top
+          ctx.drawImage(image, 0, 0);
+          ctx.restore();
+          break;
+        }
+        case Op.groupBegin:
+          stack.push(t);
+          t = this.group(stack.length - 1, L[i], L[i + 1], L[i + 2], L[i + 3]);
+          i += 4;
+          break;
+        case Op.groupEnd:
+          Painter.composite(t, stack[stack.length - 1], L[i++]);
+          t = stack.pop();
+          break;
+        case Op.maskBegin: {
+          stack.push(t);
+          t = this.group(stack.length - 1, t.x, t.y, t.w, t.h);
+          break;
+        }
+        case Op.maskEnd: {
+          const mask = t, content = stack.pop();
+          mask.ctx.restore();
+          const cctx = content.ctx;
+          cctx.save();
+          cctx.setTransform(1, 0, 0, 1, 0, 0);
+          cctx.globalCompositeOperation = 'destination-in';
+          cctx.imageSmoothingEnabled = false;
+          cctx.drawImage(mask.canvas, 0, 0, mask.w, mask.h, 0, 0, mask.w, mask.h);
+          cctx.restore();
+          Painter.composite(content, stack[stack.length - 1], L[i++]);
+          t = stack.pop();
+          break;
+        }
+        default:
+          throw new Error(`display list: unknown record ${op} at ${i - 1}`);
+      }
+    }
+  }
+}
+
+// --- Showing ---------------------------------------------------------------------------------
+
+// Ticks a fresh show as `orvane still --at` does (every tick up to and including `seconds`,
+// 15 a second from media time `start`), drawing the damage after each tick, then the moment
+// itself. Returns the media time shown.
+export function showMoment(engine, painter, seconds, start = 100) {
+  for (let k = 0; k / ticksPerSecond <= seconds; ++k) {
+    const time = start + k / ticksPerSecond;
+    engine.tick(time);
+    engine.draw(time);
+    painter.replay(engine.list());
+  }
+  engine.draw(start + seconds);
+  painter.replay(engine.list());
+  return start + seconds;
+}
+
+// Sizes the canvas to the show's frame, one canvas pixel per device pixel.
+function fitCanvas(canvas, engine) {
+  canvas.width = engine.frameWidth;
+  canvas.height = engine.frameHeight;
+  canvas.style.width = `${engine.frameWidth / engine.scale}px`;
+  canvas.style.height = `${engine.frameHeight / engine.scale}px`;
+}
+
+function randomSeed() {
+  const words = crypto.getRandomValues(new Uint32Array(2));
+  return (BigInt(words[0]) << 32n) | BigInt(words[1]);
+}
+
+function parseSeed(text) {
+  if (text === null || !/^(0[xX][0-9a-fA-F]{1,16}|[0-9]{1,20})$/.test(text)) return null;
+  const seed = BigInt(text);
+  return seed < (1n << 64n) ? seed : null;
+}
+
+// The page: the show over the whole window at the device-pixel ratio. URL parameters:
+// seed=N (decimal or 0x-hex) for a reproducible show; at=T to stop at T seconds into it.
+export async function startPage(canvas, label) {
+  const params = new URLSearchParams(location.search);
+  const askedSeed = parseSeed(params.get('seed'));
+  if (params.has('seed') && askedSeed === null) label.textContent = 'seed: not a 64-bit number';
+  const at = params.has('at') ? Number(params.get('at')) : null;
+  const engine = await loadEngine();
+  const painter = new Painter(canvas, engine);
+  let seed = askedSeed ?? randomSeed(), timer = 0, frame = 0;
+
+  function schedule(wake, now) {
+    const delay = wake - now;
+    if (delay <= 0) frame = requestAnimationFrame(pump);
+    else if (Number.isFinite(delay))
+      timer = setTimeout(() => { timer = 0; frame = requestAnimationFrame(pump); }, delay * 1000);
+  }
+  function pump() {
+    frame = 0;
+    const now = performance.now() / 1000;
+    const wake = engine.step(now);
+    painter.replay(engine.list());
+    schedule(wake, now);
+  }
+  function build() {
+    clearTimeout(timer), cancelAnimationFrame(frame);
+    if (!engine.create(innerWidth, innerHeight, devicePixelRatio, seed)) return;
+    painter.reset();
+    fitCanvas(canvas, engine);
+    window.orvaneShow = { seed: seed.toString(), width: innerWidth, height: innerHeight,
+                          scale: engine.scale };
+    if (at !== null && Number.isFinite(at) && at >= 0) {
+      showMoment(engine, painter, at);
+      window.orvaneShow.moving = engine.moving;
+      window.orvaneShow.ready = true;
+      return;
+    }
+    window.orvaneShow.ready = true;
+    frame = requestAnimationFrame(pump);
+  }
+
+  let resizing = 0;
+  addEventListener('resize', () => {
+    clearTimeout(resizing);
+    resizing = setTimeout(() => {
+      if (askedSeed === null) seed = randomSeed();  // a new show, as the native window does
+      build();
+    }, 150);
+  });
+  addEventListener('keydown', () => {
+    const link = `${location.origin}${location.pathname}?seed=${seed}`;
+    label.textContent = `seed ${seed} — ${link}`;
+    label.hidden = !label.hidden;
+  });
+  // A canvas whose pixels the browser dropped gets the whole frame at the next step.
+  canvas.addEventListener('contextrestored', () => engine.redrawAll());
+  canvas.addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => {});
+  });
+  build();
+}
