@@ -5,8 +5,10 @@
 
 #include "app/commands.h"
 #include "app/options.h"
-#include "foundation/error.h"
 #include "host/sdl/sdl_window.h"
+#if ORVANE_HAVE_X11
+#include "host/x11/x_errors.h"
+#endif
 
 namespace orvane::app {
 
@@ -25,11 +27,12 @@ int runShow(const RunOptions& options) {
     }
     window.fullscreen = options.fullscreen;
     if (!options.seed.empty()) window.firstSeed = parseSeed(options.seed);
-    try {
-        return runWindow(window);
-    } catch (const Unavailable& e) {
-        throw UsageError(e.what());
-    }
+#if ORVANE_HAVE_X11
+    // SDL's X11 window uses the same libX11; without these a stale window id during shutdown
+    // or a dead server ends the process through Xlib's own exit(1).
+    installXErrorHandlers();
+#endif
+    return runWindow(window);
 }
 }  // namespace
 

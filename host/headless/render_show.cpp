@@ -5,6 +5,7 @@
 
 #include "host/frame_clock.h"
 #include "host/presenter.h"
+#include "host/stop_signal.h"
 #include "scene/orvane_scene.h"
 
 namespace orvane {
@@ -30,11 +31,14 @@ void renderShow(const RenderPlan& plan, FrameSink& sink, const RenderProgress& p
         // Every tick due by the frame's time, in order.
         nextTick = ticks.runTicksDueBy(nextTick, frameTime, [&](double time) { scene.tick(time); });
         presenter.update(*scene.root(), plan.size, plan.scale, frameTime);
+        // A stop signal ends the render between frames (or mid-frame, in the presenter).
+        throwIfStopRequested("render");
         sink.write(*presenter.frame());
         // Ended animations show their model values; dropping them keeps the walk short.
         scene.root()->removeFinishedAnimations(frameTime);
         if (progress) progress(j + 1, frames);
     }
+    throwIfStopRequested("render");
     sink.finish();
 }
 
