@@ -84,6 +84,9 @@ void checkWritableFile(const std::string& path, const std::string& option) {
     if (path.empty()) throw UsageError(option + " needs a file name");
     std::error_code ec;
     if (fs::is_directory(path, ec)) throw UsageError(option + " '" + path + "' is a directory");
+    // It is replaced by a rename when complete, which only a regular file may be.
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
+        throw UsageError(option + " '" + path + "' is not a regular file");
     fs::path parent = fs::path(path).parent_path();
     if (parent.empty()) parent = ".";
     if (!fs::is_directory(parent, ec))
@@ -99,7 +102,8 @@ void checkDistinctFiles(const std::string& a, const std::string& optionA, const 
                         const std::string& optionB) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     bool same = ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
                 sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     // Files not there yet: the same once resolved.

@@ -82,6 +82,9 @@ int runRender(const RenderOptions& options) {
     // The output: a known video extension, else a directory of PNG files.
     namespace fs = std::filesystem;
     const std::string extension = lowercase(fs::path(options.out).extension().string());
+    // A stop signal from here on ends the render between frames: the encoder is stopped and the
+    // video's temporary file removed; a directory keeps the frames it has, each complete.
+    catchStopSignals();
     std::unique_ptr<FrameSink> sink;
     const bool video = extension == ".mp4" || extension == ".webm" || extension == ".gif";
     {
@@ -100,9 +103,6 @@ int runRender(const RenderOptions& options) {
         }
     }
 
-    // A stop signal ends the render between frames: the encoder is stopped and the video's
-    // temporary file removed; a directory keeps the frames it has, each complete.
-    catchStopSignals();
     RenderProgress progress;
     std::int64_t framesDone = 0;
     const bool showBar = ::isatty(STDERR_FILENO);
@@ -116,11 +116,11 @@ int runRender(const RenderOptions& options) {
     } catch (const Interrupted& e) {
         sink.reset();  // stops the encoder and removes its file before we report
         if (showBar) std::fputc('\n', stderr);
-        throw Interrupted(std::string(e.what()) + "; " +
-                              (video ? "'" + options.out + "' was not written"
-                                     : std::to_string(framesDone) + " complete frames in '" +
-                                           options.out + "'"),
-                          e.signal);
+        throw Interrupted(
+            std::string(e.what()) + "; " +
+                (video ? "'" + options.out + "' was not written"
+                       : std::to_string(framesDone) + " complete frames in '" + options.out + "'"),
+            e.signal);
     }
     return 0;
 }

@@ -86,9 +86,9 @@ void addStillCommand(CLI::App& app, CommandAction& action) {
     auto* command = app.add_subcommand("still", "Render one picture of a scene to a PNG file");
     addSceneOptions(*command, options->scene);
     command->add_option("--out", options->out, "Output PNG file")->required();
-    auto* at = command->add_option(
-        "--at", options->atText,
-        "Seconds after the first frame: tick the scene up to then and show it");
+    auto* at =
+        command->add_option("--at", options->atText,
+                            "Seconds after the first frame: tick the scene up to then and show it");
     auto* layers = command->add_option("--layers", options->layersText,
                                        "Also write the layer tree as shown, as JSON, to this file");
     addFrameClockOptions(*command, options->clock);

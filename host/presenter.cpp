@@ -30,8 +30,9 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
                 tracker_.reset();  // the frame is incomplete: all of it next time
                 return redrawn_;
             }
-            compositor_->render(root, time,
-                                PixelRect{rect.x, y, rect.width, std::min(band, rect.y + rect.height - y)});
+            compositor_->render(
+                root, time,
+                PixelRect{rect.x, y, rect.width, std::min(band, rect.y + rect.height - y)});
         }
     }
     return redrawn_;

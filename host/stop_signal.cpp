@@ -34,7 +34,9 @@ void throwIfStopRequested(const char* what) {
     const int signal = stopFlag;
     if (signal == 0) return;
     throw Interrupted(std::string(what) + " interrupted by " +
-                          (signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"),
+                          (signal == SIGINT    ? "SIGINT"
+                           : signal == SIGTERM ? "SIGTERM"
+                                               : "a signal"),
                       signal);
 }
 

@@ -23,10 +23,18 @@ std::atomic<unsigned> temporaryCount{0};
 
 AtomicFile::AtomicFile(std::string destination) : destination_(std::move(destination)) {
     namespace fs = std::filesystem;
-    const fs::path path(destination_);
+    std::error_code ec;
+    // A rename replaces whatever has the name: write through a link to its file, and never
+    // put a regular file in place of a device or a directory.
+    fs::path path(destination_);
+    if (fs::is_symlink(path, ec)) path = fs::weakly_canonical(path, ec);
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw InvalidInput("cannot write '" + destination_ + "': it is not a regular file");
+    target_ = path.string();
     const std::string name = "." + path.filename().string() + ".orvane-" +
-                             std::to_string(::getpid()) + "-" +
-                             std::to_string(temporaryCount++) + ".part";
+                             std::to_string(::getpid()) + "-" + std::to_string(temporaryCount++) +
+                             ".part";
     temporary_ = (path.parent_path() / name).string();
     // Created here, exclusively, so no other file of that name is overwritten or removed.
     const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -44,7 +52,7 @@ void AtomicFile::discard() {
 
 void AtomicFile::commit() {
     if (!pending_) throw Unavailable("cannot write '" + destination_ + "': already finished");
-    if (::rename(temporary_.c_str(), destination_.c_str()) != 0) {
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int error = errno;
         discard();
         cannotWrite(destination_, error);
@@ -57,7 +65,9 @@ void writeTextFileAtomically(const std::string& destination, const std::string& 
     std::FILE* out = std::fopen(file.temporaryPath().c_str(), "wb");
     if (!out) cannotWrite(destination, errno);
     errno = 0;
-    int error = std::fwrite(text.data(), 1, text.size(), out) == text.size() ? 0 : (errno != 0 ? errno : EIO);
+    int error = std::fwrite(text.data(), 1, text.size(), out) == text.size()
+                    ? 0
+                    : (errno != 0 ? errno : EIO);
     // fclose flushes: a full disk often shows only here.
     if (std::fclose(out) != 0 && error == 0) error = errno != 0 ? errno : EIO;
     if (error != 0) cannotWrite(destination, error);

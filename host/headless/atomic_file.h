@@ -11,8 +11,9 @@ namespace orvane {
 
 class AtomicFile {
   public:
-    // Reserves ".NAME.orvane-PID-N.part" beside `destination`. Throws Unavailable when the
-    // directory does not take it.
+    // Reserves ".NAME.orvane-PID-N.part" beside `destination` (beside its file, when it is a
+    // symbolic link). Throws Unavailable when the directory does not take it, InvalidInput
+    // when the destination exists and is not a regular file (a rename would replace it).
     explicit AtomicFile(std::string destination);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -30,6 +31,7 @@ class AtomicFile {
 
   private:
     std::string destination_;
+    std::string target_;  // the destination with a symbolic link followed
     std::string temporary_;
     bool pending_ = true;
 };

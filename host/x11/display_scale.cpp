@@ -7,7 +7,9 @@ namespace orvane {
 
 double saneDisplayScale(double scale, const char* source) {
     double sane = std::isnan(scale) ? minDisplayScale : scale;
-    sane = sane < minDisplayScale ? minDisplayScale : sane > maxDisplayScale ? maxDisplayScale : sane;
+    sane = sane < minDisplayScale   ? minDisplayScale
+           : sane > maxDisplayScale ? maxDisplayScale
+                                    : sane;
     static bool told = false;
     if (sane != scale && !told) {
         told = true;
