@@ -1,10 +1,12 @@
 # Thin wrapper over CMake. `make test` and `make run` install what they need first.
 BUILD      ?= build
 BUILD_SAN  ?= build-sanitize
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps deps-web build test test-sanitize bench run deb clean format format-check web web-serve web-sweep web-bench
+.PHONY: all deps deps-web build test test-sanitize bench run deb clean format format-check web web-serve web-sweep web-bench fuzz
 
 all: build
 
@@ -24,10 +26,17 @@ build: deps $(BUILD)/CMakeCache.txt
 test: deps-web build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Built with clang, whose UBSan also checks float-to-integer conversions out of range.
 test-sanitize: deps
-	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
+
+# libFuzzer targets (fuzz/), each run for FUZZ_SECONDS from the seed corpus in fuzz/corpus/.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_scene fuzz_options
+	bash scripts/fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
 bench: build
 	$(BUILD)/bench/orvane_bench
@@ -61,7 +70,7 @@ web-bench: web $(BUILD)/CMakeCache.txt
 	node web/tests/frame_time_test.js $(BUILD)/app/orvane $(BUILD)/web/site --strict
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) out
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ) out
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

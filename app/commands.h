@@ -17,7 +17,8 @@ void addMotifsCommand(CLI::App& app, CommandAction& action);
 
 // XScreenSaver starts hacks with its own switches (-root, -window-id ID), not a subcommand.
 bool isHackInvocation(int argc, char** argv);
-// Runs as an XScreenSaver hack; returns the exit status (2 with one line for bad input).
+// Runs as an XScreenSaver hack; returns the exit status (2 with one line for bad input, 1 when
+// the display or window is not there).
 int runAsHack(int argc, char** argv);
 
 }  // namespace orvane::app

@@ -9,6 +9,7 @@
 #include "foundation/error.h"
 #include "host/hack_arguments.h"
 #if ORVANE_HAVE_X11
+#include "host/x11/x_errors.h"
 #include "host/x11/xscreensaver_hack.h"
 #endif
 
@@ -29,6 +30,7 @@ int runAsHack(int argc, char** argv) {
         const HackArguments arguments =
             parseHackArguments(argumentsOf(argc, argv), std::getenv("XSCREENSAVER_WINDOW"));
 #if ORVANE_HAVE_X11
+        installXErrorHandlers();  // the hack then records protocol errors itself
         return runXScreenSaverHack(arguments);
 #else
         (void)arguments;
@@ -39,7 +41,7 @@ int runAsHack(int argc, char** argv) {
         return 2;
     } catch (const Unavailable& e) {
         std::cerr << "orvane: " << e.what() << '\n';
-        return 2;
+        return 1;  // the environment, as in main
     } catch (const std::exception& e) {
         std::cerr << "orvane: " << e.what() << '\n';
         return 1;

@@ -2,7 +2,15 @@
 // D-Bus connection SDL opens, Xlib's and SDL's process-wide caches, fontconfig's font cache
 // behind the motif sheet's labels) is not ours to free, and would otherwise fail every run of
 // the window or the sheet under LeakSanitizer.
+// GCC says __SANITIZE_ADDRESS__; clang says __has_feature(address_sanitizer).
 #if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(ORVANE_ADDRESS_SANITIZER)
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n"
            "leak:libSDL2\n"

@@ -115,7 +115,7 @@ int runMotifs(const MotifsOptions& options) {
                   labelColor);
     }
 
-    writePngOrRefuse(compositor.frame(), options.out);
+    writePngAtomically(compositor.frame(), options.out);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -9,6 +10,8 @@
 #include <system_error>
 
 #include "foundation/error.h"
+#include "host/headless/atomic_file.h"
+#include "host/stop_signal.h"
 
 namespace orvane::app {
 
@@ -81,22 +84,50 @@ void checkWritableFile(const std::string& path, const std::string& option) {
     if (path.empty()) throw UsageError(option + " needs a file name");
     std::error_code ec;
     if (fs::is_directory(path, ec)) throw UsageError(option + " '" + path + "' is a directory");
+    // It is replaced by a rename when complete, which only a regular file may be.
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
+        throw UsageError(option + " '" + path + "' is not a regular file");
     fs::path parent = fs::path(path).parent_path();
     if (parent.empty()) parent = ".";
     if (!fs::is_directory(parent, ec))
         throw UsageError(option + " '" + path + "': directory '" + parent.string() +
                          "' does not exist");
-    if (::access(parent.c_str(), W_OK) != 0 ||
-        (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0))
-        throw UsageError(option + " '" + path + "' is not writable");
+    // The file is written beside itself and renamed into place: the directory must take it.
+    if (::access(parent.c_str(), W_OK) != 0)
+        throw Unavailable(option + " '" + path + "': directory '" + parent.string() +
+                          "' is not writable");
 }
 
-void writePngOrRefuse(const Frame& frame, const std::string& path) {
+void checkDistinctFiles(const std::string& a, const std::string& optionA, const std::string& b,
+                        const std::string& optionB) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    struct stat sa {
+    }, sb{};
+    bool same = ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+                sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    // Files not there yet: the same once resolved.
+    const fs::path ca = fs::weakly_canonical(a, ec), cb = fs::weakly_canonical(b, ec);
+    same = same || (!ec && ca == cb);
+    if (same)
+        throw UsageError(optionA + " '" + a + "' and " + optionB + " '" + b +
+                         "' name the same file");
+}
+
+void writePngAtomically(const Frame& frame, const std::string& path) {
+    AtomicFile file(path);
     try {
-        frame.writePng(path);
-    } catch (const Error& e) {
-        throw UsageError(e.what());
+        frame.writePng(file.temporaryPath());
+    } catch (const Unavailable& e) {
+        // Name the file the user asked for, not its temporary name.
+        std::string message = e.what();
+        const std::string temporary = "'" + file.temporaryPath() + "'";
+        if (auto at = message.find(temporary); at != std::string::npos)
+            message.replace(at, temporary.size(), "'" + path + "'");
+        throw Unavailable(message);
     }
+    throwIfStopRequested("writing the picture");
+    file.commit();
 }
 
 }  // namespace orvane::app

@@ -30,11 +30,18 @@ using DeviceSize = PixelSize;
 // frameSizeFor, its refusal of a size beyond maxFrameSidePixels as a UsageError.
 DeviceSize deviceSizeFor(Size size, double scale);
 
-// Fails early with a clear line when `path` cannot be created or written.
+// Fails early with a clear line when `path` cannot be created or written: UsageError when
+// the name cannot be a file (empty, a directory, in a directory that does not exist),
+// Unavailable when the file system refuses it (no permission).
 void checkWritableFile(const std::string& path, const std::string& option = "--out");
 
-// Frame::writePng, its failure ("cannot write 'PATH': reason") as a UsageError: the user
-// named the file.
-void writePngOrRefuse(const Frame& frame, const std::string& path);
+// UsageError when `a` and `b` name the same file, however spelt (links, "./", "..").
+void checkDistinctFiles(const std::string& a, const std::string& optionA, const std::string& b,
+                        const std::string& optionB);
+
+// Frame::writePng through an AtomicFile: the PNG appears at `path` complete or not at all.
+// Unavailable ("cannot write 'PATH': reason") when the file system fails; Interrupted when a
+// stop signal arrives while it is written.
+void writePngAtomically(const Frame& frame, const std::string& path);
 
 }  // namespace orvane::app

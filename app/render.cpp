@@ -11,11 +11,13 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/limits.h"
 #include "app/options.h"
 #include "app/scene_options.h"
 #include "foundation/error.h"
 #include "host/headless/frame_sink.h"
 #include "host/headless/render_show.h"
+#include "host/stop_signal.h"
 
 namespace orvane::app {
 
@@ -69,20 +71,25 @@ int runRender(const RenderOptions& options) {
     plan.fps = parseNumber(options.fps, "--fps", 0, false);
     if (plan.fps > 1000) throw UsageError("--fps must be at most 1000, got '" + options.fps + "'");
     plan.start = parseNumber(options.start, "--start", std::numeric_limits<double>::lowest());
-    const DeviceSize device = deviceSizeFor(plan.size, plan.scale);
+    const DeviceSize device = checkSceneBounds(plan.size, plan.scale);
     // A day of video at 1000 fps is still below this; anything above would never finish.
     if (plan.seconds * plan.fps > 1e8)
         throw UsageError("--seconds times --fps is more than 100 million frames");
+    checkShowTime(plan.start, plan.seconds, "--seconds");
     const std::int64_t frames = frameCountFor(plan.seconds, plan.fps);
     if (frames < 1) throw UsageError("--seconds and --fps give no frame to render");
 
     // The output: a known video extension, else a directory of PNG files.
     namespace fs = std::filesystem;
     const std::string extension = lowercase(fs::path(options.out).extension().string());
+    // A stop signal from here on ends the render between frames: the encoder is stopped and the
+    // video's temporary file removed; a directory keeps the frames it has, each complete.
+    catchStopSignals();
     std::unique_ptr<FrameSink> sink;
-    try {
+    const bool video = extension == ".mp4" || extension == ".webm" || extension == ".gif";
+    {
         std::error_code ec;
-        if (extension == ".mp4" || extension == ".webm" || extension == ".gif") {
+        if (video) {
             checkWritableFile(options.out);
             const VideoFormat format = extension == ".mp4"    ? VideoFormat::mp4
                                        : extension == ".webm" ? VideoFormat::webm
@@ -94,13 +101,27 @@ int runRender(const RenderOptions& options) {
         } else {
             sink = pngDirectorySink(options.out, frames);
         }
-    } catch (const Unavailable& e) {
-        throw UsageError(e.what());
     }
 
     RenderProgress progress;
-    if (::isatty(STDERR_FILENO)) progress = ProgressBar(plan.fps);
-    renderShow(plan, *sink, progress);
+    std::int64_t framesDone = 0;
+    const bool showBar = ::isatty(STDERR_FILENO);
+    ProgressBar bar(plan.fps);
+    progress = [&](std::int64_t done, std::int64_t total) {
+        framesDone = done;
+        if (showBar) bar(done, total);
+    };
+    try {
+        renderShow(plan, *sink, progress);
+    } catch (const Interrupted& e) {
+        sink.reset();  // stops the encoder and removes its file before we report
+        if (showBar) std::fputc('\n', stderr);
+        throw Interrupted(
+            std::string(e.what()) + "; " +
+                (video ? "'" + options.out + "' was not written"
+                       : std::to_string(framesDone) + " complete frames in '" + options.out + "'"),
+            e.signal);
+    }
     return 0;
 }
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include "app/commands.h"
 #include "app/options.h"
-#include "foundation/error.h"
 #include "host/frame_rate_cap.h"
 #include "host/sdl/sdl_window.h"
+#if ORVANE_HAVE_X11
+#include "host/x11/x_errors.h"
+#endif
 
 namespace orvane::app {
 
@@ -33,11 +35,12 @@ int runShow(const RunOptions& options) {
             throw UsageError("--max-fps must be at most 1000, got '" + options.maxFps + "'");
         window.maxFramesPerSecond = fps;
     }
-    try {
-        return runWindow(window);
-    } catch (const Unavailable& e) {
-        throw UsageError(e.what());
-    }
+#if ORVANE_HAVE_X11
+    // SDL's X11 window uses the same libX11; without these a stale window id during shutdown
+    // or a dead server ends the process through Xlib's own exit(1).
+    installXErrorHandlers();
+#endif
+    return runWindow(window);
 }
 }  // namespace
 

@@ -1,17 +1,20 @@
 // `orvane still`: renders one picture of a scene to a PNG file. Without --at it shows the
 // fresh scene (grain only); with --at T it ticks the frames a trace would tick up to T and
 // shows the picture at media time start + T.
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/clock_options.h"
 #include "app/commands.h"
+#include "app/limits.h"
 #include "app/options.h"
 #include "app/scene_options.h"
 #include "compositor/compositor.h"
 #include "compositor/layer_dump.h"
+#include "foundation/error.h"
+#include "host/headless/atomic_file.h"
+#include "host/stop_signal.h"
 #include "scene/orvane_scene.h"
 
 namespace orvane::app {
@@ -21,41 +24,58 @@ struct StillOptions {
     SceneOptions scene;
     FrameClockOptions clock;
     std::string out;
-    std::string at;      // empty: the fresh scene at time 0
-    std::string layers;  // empty: no layer dump
+    // As given; none when the option is absent (an empty value is a bad value, not absence).
+    std::optional<std::string> at;      // none: the fresh scene at time 0
+    std::optional<std::string> layers;  // none: no layer dump
+    std::string atText, layersText;     // what the parser fills
 };
 
 int runStill(const StillOptions& options) {
+    // 1. Every value and bound, before anything is built.
     const Size size = options.scene.points();
     const double scale = options.scene.backingScale();
     const std::uint64_t seed = options.scene.seedValue();
     const FrameClock clock = options.clock.clock();
+    checkSceneBounds(size, scale);
     std::optional<double> at;
-    if (!options.at.empty()) {
-        at = parseNumber(options.at, "--at", 0);
+    if (options.at) {
+        at = parseNumber(*options.at, "--at", 0);
         checkFrameCount(clock, *at, "--at");
+        checkShowTime(clock.start, *at, "--at");
     }
     checkWritableFile(options.out);
-    if (!options.layers.empty()) checkWritableFile(options.layers, "--layers");
-
-    OrvaneScene scene(size, scale, seed);
-    const DeviceSize device = deviceSizeFor(size, scene.scale());
-    double time = 0;
-    if (at) {
-        // Every tick up to and including --at, as the trace ticks them.
-        clock.runTicks(0, clock.ticksWithin(*at, FrameClock::End::included),
-                       [&](double tickTime) { scene.tick(tickTime); });
-        time = clock.start + *at;
+    if (options.layers) {
+        checkWritableFile(*options.layers, "--layers");
+        checkDistinctFiles(options.out, "--out", *options.layers, "--layers");
     }
 
-    Compositor compositor(device.width, device.height, scene.scale());
-    compositor.render(*scene.root(), time);
-    writePngOrRefuse(compositor.frame(), options.out);
+    // 2. The picture. A stop signal ends it between ticks or before a file is renamed into
+    // place; no file is then left behind.
+    catchStopSignals();
+    try {
+        OrvaneScene scene(size, scale, seed);
+        const DeviceSize device = deviceSizeFor(size, scene.scale());
+        double time = 0;
+        if (at) {
+            // Every tick up to and including --at, as the trace ticks them.
+            clock.runTicks(0, clock.ticksWithin(*at, FrameClock::End::included),
+                           [&](double tickTime) {
+                               throwIfStopRequested("still");
+                               scene.tick(tickTime);
+                           });
+            time = clock.start + *at;
+        }
 
-    if (!options.layers.empty()) {
-        std::ofstream file(options.layers);
-        file << presentationTreeJson(*scene.root(), time) << '\n';
-        if (!file) throw UsageError("cannot write '" + options.layers + "'");
+        Compositor compositor(device.width, device.height, scene.scale());
+        compositor.render(*scene.root(), time);
+        throwIfStopRequested("still");
+        writePngAtomically(compositor.frame(), options.out);
+        if (options.layers)
+            writeTextFileAtomically(*options.layers,
+                                    presentationTreeJson(*scene.root(), time) + '\n');
+    } catch (const Interrupted& e) {
+        throw Interrupted(std::string(e.what()) + "; '" + options.out + "' was not written",
+                          e.signal);
     }
     return 0;
 }
@@ -66,12 +86,17 @@ void addStillCommand(CLI::App& app, CommandAction& action) {
     auto* command = app.add_subcommand("still", "Render one picture of a scene to a PNG file");
     addSceneOptions(*command, options->scene);
     command->add_option("--out", options->out, "Output PNG file")->required();
-    command->add_option("--at", options->at,
-                        "Seconds after the first frame: tick the scene up to then and show it");
-    command->add_option("--layers", options->layers,
-                        "Also write the layer tree as shown, as JSON, to this file");
+    auto* at =
+        command->add_option("--at", options->atText,
+                            "Seconds after the first frame: tick the scene up to then and show it");
+    auto* layers = command->add_option("--layers", options->layersText,
+                                       "Also write the layer tree as shown, as JSON, to this file");
     addFrameClockOptions(*command, options->clock);
-    command->callback([options, &action] { action = [options] { return runStill(*options); }; });
+    command->callback([options, at, layers, &action] {
+        if (at->count() > 0) options->at = options->atText;
+        if (layers->count() > 0) options->layers = options->layersText;
+        action = [options] { return runStill(*options); };
+    });
 }
 
 }  // namespace orvane::app

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace orvane {
 
@@ -21,6 +22,13 @@ struct InvalidInput : Error {
 // unwritable file, a missing program.
 struct Unavailable : Error {
     using Error::Error;
+};
+
+// A stop signal (SIGINT, SIGTERM; `signal` says which) ended the work before it was done;
+// whatever it was writing has been removed.
+struct Interrupted : Error {
+    Interrupted(const std::string& what, int signal) : Error(what), signal(signal) {}
+    int signal;
 };
 
 }  // namespace orvane

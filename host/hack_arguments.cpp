@@ -60,6 +60,8 @@ std::optional<std::uint64_t> parseSeedValue(const std::string& text) {
 bool looksLikeHackInvocation(const std::vector<std::string>& arguments,
                              const char* xscreensaverWindow) {
     if (arguments.empty()) return xscreensaverWindow && *xscreensaverWindow;
+    // A subcommand comes first; after one, "-root" is a value (`still --out -root`).
+    if (switchName(arguments.front()).empty()) return false;
     for (const std::string& argument : arguments)
         if (isHackSwitch(switchName(argument))) return true;
     return false;

@@ -27,8 +27,8 @@ struct HackArguments {
 };
 
 // True when the arguments (without the program name) ask for the hack rather than a
-// subcommand: any of XScreenSaver's switches, or no arguments at all with
-// XSCREENSAVER_WINDOW set.
+// subcommand: one of XScreenSaver's switches first (after a subcommand, "-root" is a value),
+// or no arguments at all with XSCREENSAVER_WINDOW set.
 bool looksLikeHackInvocation(const std::vector<std::string>& arguments,
                              const char* xscreensaverWindow);
 

@@ -1,6 +1,9 @@
 #include "host/presenter.h"
 
+#include <algorithm>
+
 #include "foundation/error.h"
+#include "host/stop_signal.h"
 
 namespace orvane {
 
@@ -25,7 +28,21 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
     redrawn_ = tracker_.update(root, size.width, size.height, scale, time);
     if (redraw_ == Redraw::wholeFrame && !redrawn_.empty())
         redrawn_ = {PixelRect{0, 0, size.width, size.height}};
-    for (const PixelRect& rect : redrawn_) compositor_->render(root, time, rect);
+    // A stop signal must not wait for a whole huge frame: the damaged rectangles are drawn in
+    // bands, the flag checked between them. (A whole frame is drawn in one piece, so that it
+    // is exactly a full render; the headless loop checks between frames.)
+    const int band = redraw_ == Redraw::damagedRectangles ? stopCheckRows : size.height;
+    for (const PixelRect& rect : redrawn_) {
+        for (int y = rect.y; y < rect.y + rect.height; y += band) {
+            if (stopRequested()) {
+                tracker_.reset();  // the frame is incomplete: all of it next time
+                return redrawn_;
+            }
+            compositor_->render(
+                root, time,
+                PixelRect{rect.x, y, rect.width, std::min(band, rect.y + rect.height - y)});
+        }
+    }
     return redrawn_;
 }
 

@@ -11,7 +11,7 @@ namespace orvane {
 
 namespace {
 volatile std::sig_atomic_t stopFlag = 0;
-extern "C" void onStopSignal(int) { stopFlag = 1; }
+extern "C" void onStopSignal(int signal) { stopFlag = signal; }
 }  // namespace
 
 void catchStopSignals() {
@@ -27,5 +27,17 @@ void catchStopSignals() {
 }
 
 bool stopRequested() { return stopFlag != 0; }
+
+int stopSignal() { return stopFlag; }
+
+void throwIfStopRequested(const char* what) {
+    const int signal = stopFlag;
+    if (signal == 0) return;
+    throw Interrupted(std::string(what) + " interrupted by " +
+                          (signal == SIGINT    ? "SIGINT"
+                           : signal == SIGTERM ? "SIGTERM"
+                                               : "a signal"),
+                      signal);
+}
 
 }  // namespace orvane

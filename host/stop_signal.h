@@ -8,5 +8,9 @@ namespace orvane {
 // when the system refuses them.
 void catchStopSignals();
 bool stopRequested();
+// The signal that asked to stop (SIGTERM or SIGINT); 0 while none has.
+int stopSignal();
+// Throws Interrupted ("`what` interrupted by SIGINT") once a stop signal has arrived.
+void throwIfStopRequested(const char* what);
 
 }  // namespace orvane

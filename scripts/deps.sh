@@ -8,7 +8,7 @@ packages=(
   libcairo2-dev libpng-dev libsdl2-dev libx11-dev libxext-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   ffmpeg xvfb x11-utils xdotool
-  clang libgnustep-gui-dev
+  clang libclang-rt-14-dev libgnustep-gui-dev
   file  # CPack reads it to find the binaries dpkg-shlibdeps must scan (`make deb`)
 )
 

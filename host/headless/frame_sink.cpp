@@ -19,6 +19,8 @@
 
 #include "compositor/png_encoding.h"
 #include "foundation/error.h"
+#include "host/headless/atomic_file.h"
+#include "host/stop_signal.h"
 
 extern char** environ;
 
@@ -58,8 +60,10 @@ class PngDirectory final : public FrameSink {
         char name[64];
         std::snprintf(name, sizeof name, "frame-%0*lld.png", digits_,
                       static_cast<long long>(index_++));
-        const std::string path = (std::filesystem::path(directory_) / name).string();
-        writeFile(path, encoded_);  // its Unavailable ends a render with status 1
+        // Renamed into place whole, so an interrupted render leaves only complete frames.
+        AtomicFile file((std::filesystem::path(directory_) / name).string());
+        writeFile(file.temporaryPath(), encoded_);  // its Unavailable ends a render with status 1
+        file.commit();
     }
 
     std::string directory_;
@@ -70,22 +74,34 @@ class PngDirectory final : public FrameSink {
 
 class FfmpegPipe final : public FrameSink {
   public:
-    FfmpegPipe(const std::string& program, const std::vector<std::string>& arguments) {
+    // ffmpeg writes `output`'s temporary file, the last of `arguments`.
+    FfmpegPipe(const std::string& program, std::vector<std::string> arguments,
+               std::unique_ptr<AtomicFile> output)
+        : output_(std::move(output)) {
+        arguments.push_back("file:" + output_->temporaryPath());
         int fds[2];
         if (::pipe(fds) != 0)
             throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        // With our stdin closed, pipe() hands out descriptor 0 itself: closing it after the
+        // dup2 would leave ffmpeg without its input.
+        if (fds[0] != STDIN_FILENO) posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
+        // Its own process group: a Ctrl-C reaches us alone, and we decide what the encoder does.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         const int spawned =
-            posix_spawn(&child_, program.c_str(), &actions, nullptr, argv.data(), environ);
+            posix_spawn(&child_, program.c_str(), &actions, &attributes, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
         ::close(fds[0]);
         if (spawned != 0) {
             ::close(fds[1]);
@@ -96,9 +112,12 @@ class FfmpegPipe final : public FrameSink {
         // A dying encoder must surface as an error from write(), not kill us.
         std::signal(SIGPIPE, SIG_IGN);
     }
+    // Abandoned before finish() (an error or a stop signal): the encoder is stopped, and the
+    // temporary file goes with output_.
     ~FfmpegPipe() override {
         if (pipe_ >= 0) {
             ::close(pipe_);
+            ::kill(child_, SIGKILL);
             waitForChild();
         }
     }
@@ -108,12 +127,17 @@ class FfmpegPipe final : public FrameSink {
         std::size_t left = std::size_t(frame.strideBytes()) * std::size_t(frame.height());
         while (left > 0) {
             const ssize_t n = ::write(pipe_, bytes, left);
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINTR) {
+                throwIfStopRequested("render");
+                continue;
+            }
             if (n <= 0) {
                 ::close(pipe_);
                 pipe_ = -1;
-                waitForChild();
-                throw std::runtime_error("ffmpeg stopped taking frames (see its message above)");
+                const int status = waitForChild();
+                throwIfStopRequested("render");
+                throw Unavailable("ffmpeg stopped taking frames: " + describe(status) +
+                                  " (see its message above)");
             }
             bytes += n;
             left -= std::size_t(n);
@@ -123,8 +147,11 @@ class FfmpegPipe final : public FrameSink {
         ::close(pipe_);
         pipe_ = -1;
         const int status = waitForChild();
+        throwIfStopRequested("render");
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            throw std::runtime_error("ffmpeg failed to encode the video (see its message above)");
+            throw Unavailable("ffmpeg failed to encode '" + output_->destination() +
+                              "': " + describe(status) + " (see its message above)");
+        output_->commit();
     }
 
   private:
@@ -134,6 +161,13 @@ class FfmpegPipe final : public FrameSink {
         }
         return status;
     }
+    static std::string describe(int status) {
+        if (WIFSIGNALED(status))
+            return std::string("it was killed by signal ") + std::to_string(WTERMSIG(status)) +
+                   " (" + strsignal(WTERMSIG(status)) + ")";
+        return "it exited with status " + std::to_string(WEXITSTATUS(status));
+    }
+    std::unique_ptr<AtomicFile> output_;  // declared first: removed after the encoder stops
     pid_t child_ = -1;
     int pipe_ = -1;
 };
@@ -191,7 +225,11 @@ std::unique_ptr<FrameSink> ffmpegSink(const std::string& path, VideoFormat forma
                                      "-framerate",
                                      formatNumber(fps),
                                      "-i",
-                                     "-"};
+                                     "-",
+                                     "-f",
+                                     format == VideoFormat::mp4    ? "mp4"
+                                     : format == VideoFormat::webm ? "webm"
+                                                                   : "gif"};
     // 4:2:0 video needs even sides; a padded column or row is invisible.
     const std::string even = "pad=ceil(iw/2)*2:ceil(ih/2)*2";
     switch (format) {
@@ -216,8 +254,11 @@ std::unique_ptr<FrameSink> ffmpegSink(const std::string& path, VideoFormat forma
                  "-loop", "0"});
             break;
     }
-    args.push_back(path);
-    return std::make_unique<FfmpegPipe>(program, args);
+    // The muxer is named above: the temporary name has no telling extension, and the
+    // "file:" prefix keeps a name like "-x.mp4" or "a:b.mp4" from reading as an option or
+    // a protocol.
+    return std::make_unique<FfmpegPipe>(program, std::move(args),
+                                        std::make_unique<AtomicFile>(path));
 }
 
 }  // namespace orvane

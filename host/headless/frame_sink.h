@@ -1,5 +1,7 @@
 // Where rendered frames go: numbered PNG files in a directory, or a video file encoded by the
-// ffmpeg program, which is fed raw frames over a pipe.
+// ffmpeg program, which is fed raw frames over a pipe. Every file appears whole or not at all
+// (AtomicFile): a PNG when it is written, a video when finish() succeeds. A stop signal seen
+// while writing throws Interrupted.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +31,8 @@ std::unique_ptr<FrameSink> pngDirectorySink(const std::string& directory, std::i
 enum class VideoFormat { mp4, webm, gif };
 
 // Starts ffmpeg for a video of width x height pixels at `fps`. Throws Unavailable when
-// the ffmpeg program is not installed.
+// the ffmpeg program is not installed, and from write() or finish() when ffmpeg fails (the
+// line says how it ended); nothing is then left at `path`.
 std::unique_ptr<FrameSink> ffmpegSink(const std::string& path, VideoFormat format, int width,
                                       int height, double fps);
 

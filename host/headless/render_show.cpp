@@ -6,6 +6,7 @@
 #include "host/frame_clock.h"
 #include "host/headless/background_sink.h"
 #include "host/presenter.h"
+#include "host/stop_signal.h"
 #include "scene/orvane_scene.h"
 
 namespace orvane {
@@ -34,6 +35,8 @@ void renderShow(const RenderPlan& plan, FrameSink& sink, const RenderProgress& p
         nextTick = ticks.runTicksDueBy(nextTick, frameTime, [&](double time) { scene.tick(time); });
         const bool redrawn =
             !presenter.update(*scene.root(), plan.size, plan.scale, frameTime).empty();
+        // A stop signal ends the render between frames (or mid-frame, in the presenter).
+        throwIfStopRequested("render");
         // Nearly half the frames of a show repeat the one before (nothing moves between
         // beats): those are not encoded again.
         if (redrawn || j == 0)
@@ -44,6 +47,7 @@ void renderShow(const RenderPlan& plan, FrameSink& sink, const RenderProgress& p
         scene.root()->removeFinishedAnimations(frameTime);
         if (progress) progress(j + 1, frames);
     }
+    throwIfStopRequested("render");
     encoder.finish();
 }
 

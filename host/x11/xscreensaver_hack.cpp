@@ -27,6 +27,7 @@
 #include "host/show_host.h"
 #include "host/stop_signal.h"
 #include "host/system_random.h"
+#include "host/x11/display_scale.h"
 
 namespace orvane {
 
@@ -59,7 +60,7 @@ double scaleFromResources(Display* display) {
     double scale = 1;
     if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
         const double dpi = std::atof(value.addr);
-        if (std::isfinite(dpi) && dpi >= 96) scale = dpi / 96;
+        if (std::isfinite(dpi) && dpi >= 96) scale = saneDisplayScale(dpi / 96, "Xft.dpi");
     }
     XrmDestroyDatabase(db);
     return scale;

@@ -130,7 +130,7 @@ TEST_F(RenderCommand, VideoHasTheExpectedFrameCount) {
     }
 }
 
-TEST_F(RenderCommand, BadOutputIsOneLineAndStatusTwo) {
+TEST_F(RenderCommand, BadOutputIsOneLineStatusTwoAndAFailingEnvironmentStatusOne) {
     const fs::path readOnly = dir / "read-only";
     fs::create_directories(readOnly);
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
@@ -139,25 +139,28 @@ TEST_F(RenderCommand, BadOutputIsOneLineAndStatusTwo) {
     struct Case {
         std::vector<std::string> options;
         std::map<std::string, std::string> env;
+        int status;
     };
     std::vector<Case> cases = {
-        {{"--out", (dir / "show.avi").string()}, {}},
-        {{"--out", (dir / "missing" / "show.mp4").string()}, {}},
-        {{"--out", (dir / "show.mp4").string()}, {{"PATH", "/nonexistent"}}},
-        {{"--out", (dir / "f").string(), "--fps", "0"}, {}},
-        {{"--out", (dir / "f").string(), "--seconds", "-1"}, {}},
-        {{"--out", (dir / "f").string(), "--size", "100000x10"}, {}},
+        {{"--out", (dir / "show.avi").string()}, {}, 2},
+        {{"--out", (dir / "missing" / "show.mp4").string()}, {}, 2},
+        {{"--out", (dir / "f").string(), "--fps", "0"}, {}, 2},
+        {{"--out", (dir / "f").string(), "--seconds", "-1"}, {}, 2},
+        {{"--out", (dir / "f").string(), "--size", "100000x10"}, {}, 2},
+        // No ffmpeg is the machine's fault, not the command line's.
+        {{"--out", (dir / "show.mp4").string()}, {{"PATH", "/nonexistent"}}, 1},
     };
     if (!rootIgnoresPermissions) {
-        cases.push_back({{"--out", (readOnly / "show.mp4").string()}, {}});
-        cases.push_back({{"--out", (readOnly / "frames").string()}, {}});
+        cases.push_back({{"--out", (readOnly / "show.mp4").string()}, {}, 1});
+        cases.push_back({{"--out", (readOnly / "frames").string()}, {}, 1});
     }
     for (const Case& c : cases) {
         const auto outcome = render(c.options, c.env);
-        EXPECT_EQ(outcome.status, 2) << c.options[1];
+        EXPECT_EQ(outcome.status, c.status) << c.options[1];
         EXPECT_TRUE(testing::isOneLine(outcome.errors)) << c.options[1] << ": " << outcome.errors;
     }
     fs::permissions(readOnly, fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(dir / "show.mp4"));
 }
 
 }  // namespace

@@ -188,24 +188,26 @@ TEST_F(X11Hosts, HackEndsQuietlyWhenItsWindowGoesAway) {
     EXPECT_EQ(hack.errors(), "");
 }
 
-TEST_F(X11Hosts, BadInputIsOneLineAndStatusTwo) {
+TEST_F(X11Hosts, BadInputIsStatusTwoAndAMissingDisplayOrWindowStatusOne) {
     struct Case {
         std::vector<std::string> argv;
         std::map<std::string, std::string> env;
+        int status;
     };
     const std::string dead = ":" + std::to_string(9000 + ::getpid() % 1000);
     const Case cases[] = {
-        {{ORVANE_BINARY, "-window-id", "0xzz"}, environment()},
-        {{ORVANE_BINARY, "--window-id", "0x7fffff0"}, environment()},  // no such window
-        {{ORVANE_BINARY, "-root"}, {{"DISPLAY", dead}}},
-        {{ORVANE_BINARY, "-root", "-speed", "3"}, environment()},
+        {{ORVANE_BINARY, "-window-id", "0xzz"}, environment(), 2},
+        {{ORVANE_BINARY, "-root", "-speed", "3"}, environment(), 2},
+        {{ORVANE_BINARY, "run", "--window", "0x0"}, environment(), 2},
+        {{ORVANE_BINARY, "--window-id", "0x7fffff0"}, environment(), 1},  // no such window
+        {{ORVANE_BINARY, "-root"}, {{"DISPLAY", dead}}, 1},
         {{ORVANE_BINARY, "run"},
-         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}},
-        {{ORVANE_BINARY, "run", "--window", "0x0"}, environment()},
+         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+         1},
     };
     for (const Case& c : cases) {
         const auto outcome = testing::runToEnd(c.argv, c.env);
-        EXPECT_EQ(outcome.status, 2) << c.argv[1] << " " << c.argv.back();
+        EXPECT_EQ(outcome.status, c.status) << c.argv[1] << " " << c.argv.back();
         EXPECT_TRUE(testing::isOneLine(outcome.errors)) << c.argv.back() << ": " << outcome.errors;
     }
 }
