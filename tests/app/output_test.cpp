@@ -104,7 +104,7 @@ TEST_F(Outputs, AnInterruptedPngRenderKeepsOnlyWholeFrames) {
 }
 
 TEST_F(Outputs, AnInterruptedStillLeavesNoPicture) {
-    testing::ChildProcess still({ORVANE_BINARY, "still", "--at", "20000", "--out",
+    testing::ChildProcess still({ORVANE_BINARY, "still", "--at", "3000000", "--out",
                                  (dir / "s.png").string(), "--layers", (dir / "s.json").string()});
     std::this_thread::sleep_for(500ms);
     still.signal(SIGINT);

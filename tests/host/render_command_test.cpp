@@ -79,7 +79,8 @@ TEST_F(RenderCommand, AFrameThatCannotBeWrittenEndsTheRenderWithOneLine) {
     fs::create_directories(out / "frame-00006.png");
     const auto outcome =
         render({"--size", "64x40", "--seconds", "2", "--fps", "10", "--out", out.string()});
-    EXPECT_EQ(outcome.status, 1);
+    // A directory where a frame must go is the caller's to fix: bad input, status 2.
+    EXPECT_EQ(outcome.status, 2);
     EXPECT_TRUE(testing::isOneLine(outcome.errors)) << outcome.errors;
     EXPECT_NE(outcome.errors.find("cannot write '" + (out / "frame-00006.png").string() + "'"),
               std::string::npos)
