@@ -45,6 +45,8 @@ double ShowDriver::step(double now, ShowSurface& surface) {
     const Size points = root.bounds.size;
     if (treeMayHaveChanged || now >= nextDraw_ || presentAll_) {
         const auto& redrawn = presenter_.update(root, points, view_.backingScale(), now);
+        // A stop signal cut the redraw short: the show ends, nothing is worth uploading.
+        if (stopRequested()) return now;
         if (const Frame* frame = presenter_.frame()) {
             if (presentAll_) {
                 const PixelRect all{0, 0, frame->width(), frame->height()};
