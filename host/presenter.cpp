@@ -36,6 +36,7 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
         for (int y = rect.y; y < rect.y + rect.height; y += band) {
             if (stopRequested()) {
                 tracker_.reset();  // the frame is incomplete: all of it next time
+                redrawn_.clear();
                 return redrawn_;
             }
             compositor_->render(

@@ -31,7 +31,8 @@ class Presenter {
     // Brings the frame to the tree as it shows at `time`, for a frame of `points` at
     // `scale` (sized by frameSizeFor, whose InvalidInput it passes on). Returns the rectangles
     // that were redrawn; none when nothing changed or the frame would be empty. A stop signal
-    // (host/stop_signal.h) ends the redraw early, the rest to be drawn at the next update.
+    // (host/stop_signal.h) ends the redraw early and returns none: the whole frame is drawn
+    // at the next update.
     const std::vector<PixelRect>& update(const Layer& root, Size points, double scale, double time);
     // Damaged rectangles are drawn in bands of this many rows, the stop flag checked between
     // them: a 16384-pixel-wide band takes well under 0.1 s to draw.

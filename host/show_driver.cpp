@@ -51,6 +51,8 @@ double ShowDriver::step(double now, ShowSurface& surface) {
         redrawOwed_ = false;
         lastDraw_ = now;
         const auto& redrawn = presenter_.update(root, points, view_.backingScale(), now);
+        // A stop signal cut the redraw short: the show ends, nothing is worth uploading.
+        if (stopRequested()) return now;
         if (const Frame* frame = presenter_.frame()) {
             if (presentAll_) {
                 const PixelRect all{0, 0, frame->width(), frame->height()};

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -37,6 +38,8 @@ extern "C" int onXProtocolError(Display* display, XErrorEvent* event) {
 }  // namespace
 
 void installXErrorHandlers() {
+    // A dead server's socket must reach the IO handler, not end us with SIGPIPE first.
+    std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(onXIOError);
     XSetErrorHandler(onXProtocolError);
 }

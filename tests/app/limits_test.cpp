@@ -58,8 +58,10 @@ TEST(Limits, AbsurdSizesScalesAndTimesAreOneLineAndStatusTwoAtOnce) {
         if (args.find("--at  ") != std::string::npos)  // an empty value, not a missing one
             argv = {ORVANE_BINARY, "still", "--at", "", "--out", png};
         testing::ChildProcess run(argv);
-        const auto status = run.wait(1s);
-        ASSERT_TRUE(status.has_value()) << "still running after a second";
+        // Milliseconds in a release build; the slack is for sanitizer builds on a busy machine.
+        // Before the limits each of these ran for minutes or for ever.
+        const auto status = run.wait(3s);
+        ASSERT_TRUE(status.has_value()) << "still running after three seconds";
         EXPECT_EQ(*status, 2);
         EXPECT_TRUE(testing::isOneLine(run.errors())) << run.errors();
     }

@@ -114,12 +114,14 @@ TEST_F(Outputs, AnInterruptedStillLeavesNoPicture) {
 }
 
 TEST_F(Outputs, AFailingEncoderIsOneLineAndLeavesNothing) {
-    // Stand-ins for ffmpeg: one that fails after reading a little, one that is killed.
+    // Stand-ins for ffmpeg that start the output file (its last argument) and then fail after
+    // reading a little, are killed, or quit early.
     fs::create_directories(dir / "bin");
+    const std::string start = "eval out=\\${$#}; echo partial > \"${out#file:}\"; ";
     const std::vector<std::pair<std::string, std::string>> encoders = {
-        {"fails", "head -c 100000 >/dev/null; echo 'ffmpeg: disk full' >&2; exit 1"},
-        {"killed", "head -c 100000 >/dev/null; kill -9 $$"},
-        {"quits early", "exit 0"},
+        {"fails", start + "head -c 100000 >/dev/null; echo 'ffmpeg: disk full' >&2; exit 1"},
+        {"killed", start + "head -c 100000 >/dev/null; kill -9 $$"},
+        {"quits early", start + "exit 0"},
     };
     for (const auto& [what, script] : encoders) {
         SCOPED_TRACE(what);

@@ -1,6 +1,7 @@
 // The desktop window and the XScreenSaver hack on a private X server: they show the picture
 // (paper, grain and figures in several inks, not a blank window), follow a resize, end with
 // status 0 within a second of SIGTERM or SIGINT, and refuse bad input with one line.
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -186,6 +187,42 @@ TEST_F(X11Hosts, HackEndsQuietlyWhenItsWindowGoesAway) {
     ASSERT_TRUE(status.has_value()) << "kept running without its window";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(hack.errors(), "");
+}
+
+TEST_F(X11Hosts, ALostServerEndsEachHostWithOneLineAndStatusOne) {
+    const Window window = makeWindow(160, 120);
+    ChildProcess hack({ORVANE_BINARY, "-window-id", hex(window)}, environment());
+    ChildProcess run({ORVANE_BINARY, "run", "--window", "200x150"}, environment());
+    for (int tries = 0; tries < 100; ++tries) {
+        if (testing::grab(x, window).at(80, 60) != 0x00ff00) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(hack.running() && run.running()) << hack.errors() << run.errors();
+    server.reset();  // the X server goes away under both
+    x = nullptr;
+    for (ChildProcess* child : {&hack, &run}) {
+        const auto status = child->wait(3s);
+        ASSERT_TRUE(status.has_value()) << "kept running without its server";
+        EXPECT_EQ(*status, 1) << child->errors();
+        EXPECT_TRUE(testing::isOneLine(child->errors())) << child->errors();
+        EXPECT_NE(child->errors().find("lost the connection"), std::string::npos);
+    }
+}
+
+TEST_F(X11Hosts, AnAbsurdDesktopDpiIsClampedAndTheHackStillDraws) {
+    // What `xrdb` would set: the resources Xlib reads from the root window.
+    const std::string resources = "Xft.dpi:\t200000\n";
+    XChangeProperty(x, DefaultRootWindow(x), XInternAtom(x, "RESOURCE_MANAGER", False), XA_STRING,
+                    8, PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    int(resources.size()));
+    XSync(x, False);
+    const Window window = makeWindow(200, 150);
+    ChildProcess hack({ORVANE_BINARY, "-window-id", hex(window)}, environment());
+    waitForPicture(window, hack);
+    expectStopsCleanly(hack, SIGTERM);
+    EXPECT_TRUE(testing::isOneLine(hack.errors())) << hack.errors();
+    EXPECT_NE(hack.errors().find("Xft.dpi"), std::string::npos) << hack.errors();
 }
 
 TEST_F(X11Hosts, BadInputIsStatusTwoAndAMissingDisplayOrWindowStatusOne) {
