@@ -28,7 +28,6 @@ using boost::multiprecision::cpp_int;
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double largest = std::numeric_limits<double>::max();
-constexpr double smallestNormal = std::numeric_limits<double>::min();
 constexpr double smallestSubnormal = std::numeric_limits<double>::denorm_min();
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }

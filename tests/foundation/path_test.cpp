@@ -124,6 +124,8 @@ TEST(Path, ArcSweepRunsTheWayTheArcTurns) {
     };
     for (const Case& c : cases) {
         const Path::Element arc{.kind = Path::Kind::arc,
+                                .point = {},
+                                .center = {},
                                 .startAngle = c.start,
                                 .endAngle = c.end,
                                 .clockwise = c.clockwise};
