@@ -31,7 +31,7 @@ Frame Frame::over(std::uint32_t* pixels, int width, int height, int strideBytes)
     return frame;
 }
 
-Frame::Frame(const Frame& other) : Frame(other.width_, other.height_) {
+void Frame::copyRowsFrom(const Frame& other) {
     const std::size_t rowBytes = std::size_t(width_) * 4;
     for (int y = 0; y < height_; ++y)
         std::memcpy(data_ + std::size_t(y) * std::size_t(width_),
@@ -40,6 +40,8 @@ Frame::Frame(const Frame& other) : Frame(other.width_, other.height_) {
                     rowBytes);
 }
 
+Frame::Frame(const Frame& other) : Frame(other.width_, other.height_) { copyRowsFrom(other); }
+
 Frame& Frame::operator=(const Frame& other) {
     if (this == &other) return *this;
     // A frame of the same size keeps its memory: a queue of frames copies one in each time.
@@ -47,12 +49,7 @@ Frame& Frame::operator=(const Frame& other) {
         *this = Frame(other);
         return *this;
     }
-    const std::size_t rowBytes = std::size_t(width_) * 4;
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(data_ + std::size_t(y) * std::size_t(width_),
-                    reinterpret_cast<const unsigned char*>(other.data_) +
-                        std::size_t(y) * std::size_t(other.strideBytes_),
-                    rowBytes);
+    copyRowsFrom(other);
     return *this;
 }
 

@@ -54,6 +54,8 @@ class Frame {
     void writePng(const std::string& path) const;
 
   private:
+    // Row by row: `other` may lie over memory with a wider stride; this frame has the same size.
+    void copyRowsFrom(const Frame& other);
     int width_ = 0, height_ = 0;
     int strideBytes_ = 0;
     std::vector<std::uint32_t> pixels_;

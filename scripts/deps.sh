@@ -12,17 +12,5 @@ packages=(
   file  # CPack reads it to find the binaries dpkg-shlibdeps must scan (`make deb`)
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "orvane: missing packages: ${missing[*]}; run 'sudo make deps' or install them with apt-get" >&2
-  exit 1
-fi
-echo "orvane: installing ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+source "$(dirname "$0")/install_missing.sh"
+install_missing deps
