@@ -10,6 +10,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "child_process.h"
@@ -414,6 +415,67 @@ TEST_F(X11Hosts, FpsDrawsTheFrameRateOnAPlateInTheBottomLeftCorner) {
     EXPECT_GT(light, plate / 20) << "no text";
     EXPECT_LT(light, plate / 2) << "no text";
     expectStopsCleanly(hack, SIGTERM);
+}
+
+// Every setting orvane.xml offers, as XScreenSaver's settings put them on the command line and
+// XScreenSaver runs it (on a window of its own named in XSCREENSAVER_WINDOW): the hack starts,
+// draws and stops on SIGTERM.
+TEST_F(X11Hosts, EverySettingInTheXmlDescriptionStartsAHackThatDraws) {
+    std::ifstream file(std::string(ORVANE_SOURCE_DIR) + "/host/x11/orvane.xml");
+    ASSERT_TRUE(file) << "host/x11/orvane.xml";
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string xml = text.str();
+
+    auto attribute = [](const std::string& tag, const std::string& name) -> std::string {
+        std::smatch match;
+        const std::regex pattern("\\s" + name + "=\"([^\"]*)\"");
+        return std::regex_search(tag, match, pattern) ? match[1].str() : std::string();
+    };
+    auto words = [](const std::string& line) {
+        std::istringstream in(line);
+        std::vector<std::string> result;
+        for (std::string word; in >> word;) result.push_back(word);
+        return result;
+    };
+
+    std::vector<std::string> command;  // <command arg=...>: on every command line
+    std::vector<std::vector<std::string>> settings{{}};
+    const std::regex tagPattern("<(command|boolean|number|select|option)\\b[^>]*>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tagPattern);
+         it != std::sregex_iterator(); ++it) {
+        const std::string tag = it->str(), kind = (*it)[1].str();
+        if (kind == "command") {
+            for (const std::string& word : words(attribute(tag, "arg"))) command.push_back(word);
+        } else if (kind == "boolean" || kind == "option") {
+            if (!attribute(tag, "arg-set").empty())
+                settings.push_back(words(attribute(tag, "arg-set")));
+            if (!attribute(tag, "arg-unset").empty())
+                settings.push_back(words(attribute(tag, "arg-unset")));
+        } else if (kind == "number") {
+            for (const char* value : {"low", "default", "high"}) {
+                std::string arg = attribute(tag, "arg");
+                arg.replace(arg.find('%'), 1, attribute(tag, value));
+                settings.push_back(words(arg));
+            }
+        }
+    }
+    ASSERT_EQ(command, std::vector<std::string>{"-root"});
+    ASSERT_GE(settings.size(), 5u) << "the frame-rate switch and the three slider values";
+
+    for (const std::vector<std::string>& setting : settings) {
+        std::vector<std::string> argv = {ORVANE_BINARY};
+        argv.insert(argv.end(), command.begin(), command.end());
+        argv.insert(argv.end(), setting.begin(), setting.end());
+        SCOPED_TRACE(::testing::PrintToString(argv));
+        const Window window = makeWindow(240, 160);
+        auto env = environment();
+        env["XSCREENSAVER_WINDOW"] = hex(window);
+        ChildProcess hack(argv, env);
+        waitForPicture(window, hack);
+        expectStopsCleanly(hack, SIGTERM);
+        XDestroyWindow(x, window);
+    }
 }
 
 TEST_F(X11Hosts, BadInputIsStatusTwoAndAMissingDisplayOrWindowStatusOne) {
