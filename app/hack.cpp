@@ -39,6 +39,9 @@ int runAsHack(int argc, char** argv) {
     } catch (const std::invalid_argument& e) {
         std::cerr << "orvane: " << e.what() << '\n';
         return 2;
+    } catch (const InvalidInput& e) {  // a visual we cannot draw on
+        std::cerr << "orvane: " << e.what() << '\n';
+        return 2;
     } catch (const Unavailable& e) {
         std::cerr << "orvane: " << e.what() << '\n';
         return 1;  // the environment, as in main

@@ -1,5 +1,7 @@
 #include "host/hack_arguments.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
@@ -16,8 +18,14 @@ std::string switchName(const std::string& argument) {
     return {};
 }
 
-bool isHackSwitch(const std::string& name) {
-    return name == "root" || name == "window-id" || name.rfind("window-id=", 0) == 0;
+// Every switch the hack takes, so that any of them first means the hack.
+bool isHackSwitch(std::string name) {
+    name.resize(std::min(name.size(), name.find('=')));
+    static const char* const names[] = {"root",   "window",  "window-id", "display", "geometry",
+                                        "visual", "install", "noinstall", "mono",    "fps",
+                                        "no-fps", "delay",   "seed",      "max-fps"};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const char* known) { return name == known; });
 }
 
 // Decimal or 0x-hex digits, the whole text.
@@ -45,7 +53,86 @@ std::optional<double> parseFramesPerSecond(const std::string& text) {
     return value;
 }
 
+std::optional<std::int64_t> parseDelay(const std::string& text) {
+    std::int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+        value < hackDelayRange.lowest || value > hackDelayRange.highest)
+        return std::nullopt;
+    return value;
+}
+
+std::string lowercase(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// XScreenSaver's visual names. The classes other than TrueColor (and monochrome or grey
+// pictures) are refused here: whatever the display offers, we would not draw on them.
+VisualRequest parseVisual(const std::string& text) {
+    const std::string name = lowercase(text);
+    if (name == "default") return {};
+    if (name == "best") return {VisualRequest::Kind::best};
+    if (name == "truecolor" || name == "color") return {VisualRequest::Kind::trueColor};
+    for (const char* other : {"mono", "monochrome", "gray", "grey", "staticgray", "staticcolor",
+                              "grayscale", "greyscale", "pseudocolor", "directcolor"})
+        if (name == other)
+            throw std::invalid_argument("-visual " + text +
+                                        " names a visual orvane cannot draw on: it draws only "
+                                        "on TrueColor visuals of depth 15, 16, 24 or 30");
+    if (const std::optional<std::uint32_t> id = parseUnsigned<std::uint32_t>(text); id && *id)
+        return {VisualRequest::Kind::id, *id};
+    throw std::invalid_argument(
+        "-visual needs default, best, truecolor, color or a visual id, got '" + text + "'");
+}
+
+// The decimal digits `text` starts with, taken off it; none when there are none or they pass
+// `highest`.
+std::optional<int> takeGeometryNumber(std::string_view& text, int highest) {
+    std::size_t digits = 0;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + digits, value);
+    if (digits == 0 || ec != std::errc() || value > highest) return std::nullopt;
+    text.remove_prefix(digits);
+    return value;
+}
+
 }  // namespace
+
+std::optional<WindowGeometry> parseWindowGeometry(const std::string& text) {
+    // X coordinates are 16-bit; a window may start anywhere on a screen that large.
+    constexpr int largestOffset = 32767;
+    std::string_view rest = text;
+    if (!rest.empty() && rest.front() == '=') rest.remove_prefix(1);
+    WindowGeometry geometry;
+    if (!rest.empty() && rest.front() != '+' && rest.front() != '-') {
+        geometry.width = takeGeometryNumber(rest, largestWindowSide);
+        if (!geometry.width || rest.empty() || (rest.front() != 'x' && rest.front() != 'X'))
+            return std::nullopt;
+        rest.remove_prefix(1);
+        geometry.height = takeGeometryNumber(rest, largestWindowSide);
+        if (!geometry.height || *geometry.width < 1 || *geometry.height < 1) return std::nullopt;
+    }
+    if (!rest.empty()) {
+        for (auto [offset, fromEnd] : {std::pair{&geometry.x, &geometry.xFromRight},
+                                       std::pair{&geometry.y, &geometry.yFromBottom}}) {
+            if (rest.empty() || (rest.front() != '+' && rest.front() != '-')) return std::nullopt;
+            *fromEnd = rest.front() == '-';
+            rest.remove_prefix(1);
+            *offset = takeGeometryNumber(rest, largestOffset);
+            if (!*offset) return std::nullopt;
+        }
+    }
+    if (!rest.empty() || (!geometry.width && !geometry.x)) return std::nullopt;
+    return geometry;
+}
+
+double hackDrawInterval(const HackArguments& arguments) {
+    // Plain Xlib tells no refresh rate (and Xvfb or a nested server has none).
+    const double capped = drawIntervalFor(arguments.maxFramesPerSecond, std::nullopt);
+    return std::max(capped, double(arguments.delayMicroseconds.value_or(0)) / 1e6);
+}
 
 std::optional<std::uint32_t> parseWindowId(const std::string& text) {
     const std::optional<std::uint32_t> id = parseUnsigned<std::uint32_t>(text);
@@ -70,7 +157,6 @@ bool looksLikeHackInvocation(const std::vector<std::string>& arguments,
 HackArguments parseHackArguments(const std::vector<std::string>& arguments,
                                  const char* xscreensaverWindow) {
     HackArguments result;
-    bool root = false;
     std::optional<std::uint32_t> explicitWindow;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -86,8 +172,13 @@ HackArguments parseHackArguments(const std::vector<std::string>& arguments,
             if (i + 1 >= arguments.size()) throw std::invalid_argument(argument + " needs a value");
             return arguments[++i];
         };
-        if (name == "root" && !value) {
-            root = true;
+        // Switches that take no value.
+        if (!value && (name == "root" || name == "window")) {
+            result.root = name == "root";  // the later one wins, as in XScreenSaver
+        } else if (!value && (name == "fps" || name == "no-fps")) {
+            result.showFrameRate = name == "fps";
+        } else if (!value && (name == "install" || name == "noinstall" || name == "mono")) {
+            // A colormap of our own or a monochrome picture: nothing to do on TrueColor.
         } else if (name == "window-id") {
             const std::string text = takeValue();
             explicitWindow = parseWindowId(text);
@@ -109,16 +200,34 @@ HackArguments parseHackArguments(const std::vector<std::string>& arguments,
             if (!result.maxFramesPerSecond)
                 throw std::invalid_argument("-max-fps needs a number from 1 to 1000, got '" + text +
                                             "'");
+        } else if (name == "delay") {
+            const std::string text = takeValue();
+            result.delayMicroseconds = parseDelay(text);
+            if (!result.delayMicroseconds)
+                throw std::invalid_argument(
+                    "-delay needs whole microseconds from 0 to 1000000, got '" + text + "'");
+        } else if (name == "geometry") {
+            const std::string text = takeValue();
+            const std::optional<WindowGeometry> geometry = parseWindowGeometry(text);
+            if (!geometry)
+                throw std::invalid_argument(
+                    "-geometry needs WIDTHxHEIGHT+X+Y in pixels (sides 1 to 16384), got '" + text +
+                    "'");
+            result.geometry = *geometry;
+        } else if (name == "visual") {
+            result.visual = parseVisual(takeValue());
         } else {
-            throw std::invalid_argument("unknown option '" + argument +
-                                        "' (as an XScreenSaver hack orvane takes -root, "
-                                        "-window-id ID, -display NAME, -seed N and -max-fps N)");
+            throw std::invalid_argument(
+                "unknown option '" + argument +
+                "' (as an XScreenSaver hack orvane takes -root, -window, -window-id ID, "
+                "-display NAME, -geometry WxH+X+Y, -visual NAME, -fps, -delay N, -install, "
+                "-mono, -seed N and -max-fps N)");
         }
     }
 
     if (explicitWindow) {
         result.window = explicitWindow;
-    } else if (xscreensaverWindow && *xscreensaverWindow && (root || arguments.empty())) {
+    } else if (xscreensaverWindow && *xscreensaverWindow && (result.root || arguments.empty())) {
         result.window = parseWindowId(xscreensaverWindow);
         if (!result.window)
             throw std::invalid_argument(

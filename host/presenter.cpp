@@ -10,6 +10,7 @@ namespace orvane {
 const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, double scale,
                                                 double time) {
     redrawn_.clear();
+    redrewScene_ = false;
     const PixelSize size = frameSizeFor(points, scale);
     if (size.empty()) return redrawn_;
     if (!compositor_ || size != size_ || scale != scale_) {
@@ -44,7 +45,22 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
                 PixelRect{rect.x, y, rect.width, std::min(band, rect.y + rect.height - y)});
         }
     }
+    redrewScene_ = !redrawn_.empty();
+    if (overlay_) drawOverlay(root, time);
     return redrawn_;
+}
+
+void Presenter::drawOverlay(const Layer& root, double time) {
+    const PixelRect place =
+        overlay_->placeIn(size_, scale_).intersected({0, 0, size_.width, size_.height});
+    if (place.empty()) return;
+    const bool sceneUnder = std::any_of(redrawn_.begin(), redrawn_.end(),
+                                        [&](const PixelRect& r) { return r.overlaps(place); });
+    if (!sceneUnder && !overlayChanged_) return;
+    compositor_->render(root, time, place);
+    overlay_->draw(compositor_->frame(), place);
+    redrawn_.push_back(place);
+    overlayChanged_ = false;
 }
 
 }  // namespace orvane

@@ -52,6 +52,28 @@ class Presenter {
         compositor_.reset();
     }
 
+    // Something drawn over the scene in a rectangle of its own (the frame-rate overlay). It is
+    // drawn after the scene whenever the scene under it was redrawn or it changed, always on
+    // freshly redrawn scene pixels (so antialiased edges never darken by drawing twice), and
+    // its rectangle is then among those update returns.
+    class Overlay {
+      public:
+        virtual ~Overlay() = default;
+        // Where it goes in a frame of this size at this scale; may be empty.
+        virtual PixelRect placeIn(PixelSize frame, double scale) const = 0;
+        virtual void draw(Frame& frame, PixelRect where) const = 0;
+    };
+    // Draws `overlay` from the next update on; it must outlive the presenter. Set it once,
+    // before the first update.
+    void setOverlay(const Overlay* overlay) {
+        overlay_ = overlay;
+        overlayChanged_ = true;
+    }
+    // The overlay's picture changed: draw it again at the next update, whatever the scene did.
+    void overlayChanged() { overlayChanged_ = true; }
+    // Whether the last update redrew any of the scene, not just the overlay.
+    bool redrewScene() const { return redrewScene_; }
+
     // The current frame; none before the first non-empty update.
     const Frame* frame() const { return compositor_ ? &compositor_->frame() : nullptr; }
 
@@ -63,6 +85,11 @@ class Presenter {
     double scale_ = 0;
     DamageTracker tracker_;
     std::vector<PixelRect> redrawn_;
+    const Overlay* overlay_ = nullptr;
+    bool overlayChanged_ = false;
+    bool redrewScene_ = false;
+
+    void drawOverlay(const Layer& root, double time);
 };
 
 }  // namespace orvane

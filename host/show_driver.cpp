@@ -39,16 +39,21 @@ double ShowDriver::step(double now, ShowSurface& surface) {
         nextTick_ = ticks_->ticksDueBy(now);
     }
 
-    // 2. A redraw when the tree may have changed or an animation is due to move it. A cap
-    // below the view's rate holds every redraw to one per interval.
+    // 2. A redraw when the tree may have changed, an animation is due to move it or the frame
+    // rate's text changed. A cap below the view's rate holds every redraw to one per interval.
+    if (frameRate_ && frameRate_->update(now)) {
+        presenter_.overlayChanged();
+        overlayOwed_ = true;
+    }
     const Layer& root = *view_.hostLayer();
     const Size points = root.bounds.size;
-    const bool due = redrawOwed_ || now >= nextDraw_ || presentAll_;
+    const bool due = redrawOwed_ || now >= nextDraw_ || presentAll_ || overlayOwed_;
     const bool capped = drawInterval_ > 1.0 / showTicksPerSecond && now < lastDraw_ + drawInterval_;
     if (due && capped) {
         nextDraw_ = lastDraw_ + drawInterval_;
     } else if (due) {
         redrawOwed_ = false;
+        overlayOwed_ = false;
         lastDraw_ = now;
         const auto& redrawn = presenter_.update(root, points, view_.backingScale(), now);
         // A stop signal cut the redraw short: the show ends, nothing is worth uploading.
@@ -63,13 +68,20 @@ double ShowDriver::step(double now, ShowSurface& surface) {
                 surface.present(*frame, redrawn);
                 ++framesDrawn_;
             }
+            if (frameRate_ && presenter_.redrewScene()) frameRate_->frameDrawn();
         }
         // 3. Ended animations show their model values now; they need no more frames.
         view_.hostLayer()->removeFinishedAnimations(now);
         const AnimationSchedule schedule = animationScheduleAt(root, now);
         nextDraw_ = schedule.moving ? now + drawInterval_ : schedule.nextBegin;
     }
-    return std::min(ticks_->tickTime(nextTick_), nextDraw_);
+    const double next = std::min(ticks_->tickTime(nextTick_), nextDraw_);
+    return frameRate_ ? std::min(next, frameRate_->nextUpdate()) : next;
+}
+
+void ShowDriver::showFrameRate() {
+    frameRate_ = std::make_unique<FrameRateOverlay>();
+    presenter_.setOverlay(frameRate_.get());
 }
 
 void ShowDriver::resized(Size points) {

@@ -12,11 +12,13 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "foundation/coordinates.h"
 #include "host/frame_clock.h"
+#include "host/frame_rate_overlay.h"
 #include "host/orvane_saver_view.h"
 #include "host/presenter.h"
 #include "host/show_host.h"
@@ -50,6 +52,11 @@ class ShowDriver {
     // The user or the system ends the show: the view's stop notification.
     void stop() { view_.screenSaverWillStop(); }
 
+    // Draws the frame rate in a corner from now on (XScreenSaver's -fps).
+    void showFrameRate();
+    // The frame-rate overlay; none unless shown.
+    const FrameRateOverlay* frameRate() const { return frameRate_.get(); }
+
     const Presenter& presenter() const { return presenter_; }
     // Draw in the host's memory (Presenter::drawInto).
     void drawInto(Presenter::FrameMemory memory) { presenter_.drawInto(std::move(memory)); }
@@ -67,6 +74,8 @@ class ShowDriver {
     double lastDraw_ = -std::numeric_limits<double>::infinity();
     bool redrawOwed_ = false;  // a view frame not yet drawn (held back by the cap)
     bool presentAll_ = false;
+    std::unique_ptr<FrameRateOverlay> frameRate_;  // where the presenter's pointer stays valid
+    bool overlayOwed_ = false;                     // its text changed since it was drawn
     std::uint64_t framesDrawn_ = 0;
     std::uint64_t viewFrames_ = 0;
 };

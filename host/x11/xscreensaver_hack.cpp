@@ -4,6 +4,7 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -17,7 +18,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "foundation/error.h"
 #include "foundation/media_clock.h"
@@ -28,6 +31,7 @@
 #include "host/stop_signal.h"
 #include "host/system_random.h"
 #include "host/x11/display_scale.h"
+#include "host/x11/truecolor_format.h"
 
 namespace orvane {
 
@@ -74,15 +78,20 @@ class WindowImage {
   public:
     WindowImage(Display* display, Visual* visual, int depth, int width, int height)
         : display_(display), width_(width), height_(height) {
-        if (XShmQueryExtension(display) && attachShared(visual, depth)) return;
-        image_ = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr,
-                              unsigned(width), unsigned(height), 32, 0);
-        if (!image_) throw Error("cannot create an X image");
-        image_->data = static_cast<char*>(
-            std::calloc(std::size_t(image_->bytes_per_line), std::size_t(height)));
-        if (!image_->data) throw std::bad_alloc();
-        // Our pixels are in native byte order; Xlib swaps for the server when it differs.
-        image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+        if (!(XShmQueryExtension(display) && attachShared(visual, depth))) {
+            image_ = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr,
+                                  unsigned(width), unsigned(height), 32, 0);
+            if (!image_) throw Error("cannot create an X image");
+            image_->data = static_cast<char*>(
+                std::calloc(std::size_t(image_->bytes_per_line), std::size_t(height)));
+            if (!image_->data) throw std::bad_alloc();
+            // Our pixels are in native byte order; Xlib swaps for the server when it differs.
+            image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+        }
+        // The window's visual was checked (isDrawable) before any image was made.
+        const std::optional<TrueColorFormat> format = formatOf(image_);
+        if (!format) throw Error("the X image has a pixel layout orvane cannot write");
+        format_ = *format;
     }
     ~WindowImage() {
         if (shared_) {
@@ -100,9 +109,10 @@ class WindowImage {
     int height() const { return height_; }
 
     // The image's pixels as a frame to draw in, when they have the frame's layout (32 bits a
-    // pixel, whole pixels to a row: every TrueColor server's 24- and 32-bit format).
+    // pixel with 8-bit channels, whole pixels to a row: every TrueColor server's 24- and 32-bit
+    // format). Other visuals' pixels are converted from a frame of our own at each put.
     std::optional<Frame> pixelsAsFrame() {
-        if (image_->bits_per_pixel != 32 || image_->bytes_per_line % 4 != 0) return std::nullopt;
+        if (!format_.isFramesLayout() || image_->bytes_per_line % 4 != 0) return std::nullopt;
         return Frame::over(reinterpret_cast<std::uint32_t*>(image_->data), width_, height_,
                            image_->bytes_per_line);
     }
@@ -116,7 +126,7 @@ class WindowImage {
             const int x1 = std::min({r.x + r.width, frame.width(), width_});
             const int y1 = std::min({r.y + r.height, frame.height(), height_});
             if (x1 <= x0 || y1 <= y0) continue;
-            if (!drawnInPlace) copyRows(frame, x0, y0, x1, y1);
+            if (!drawnInPlace) copyRect(frame, PixelRect::fromEdges(x0, y0, x1, y1));
             if (shared_)
                 XShmPutImage(display_, window, gc, image_, x0, y0, x0, y0, unsigned(x1 - x0),
                              unsigned(y1 - y0), False);
@@ -132,14 +142,26 @@ class WindowImage {
             XFlush(display_);
     }
 
+    // The layout of an image's pixels; none for one we cannot draw.
+    static std::optional<TrueColorFormat> formatOf(const XImage* image) {
+        return TrueColorFormat::of(
+            {std::uint32_t(image->red_mask), std::uint32_t(image->green_mask),
+             std::uint32_t(image->blue_mask)},
+            image->depth, image->bits_per_pixel, image->byte_order == MSBFirst);
+    }
+
   private:
-    void copyRows(const Frame& frame, int x0, int y0, int x1, int y1) {
+    void copyRect(const Frame& frame, PixelRect r) {
+        if (!format_.isFramesLayout()) {
+            format_.convert(frame, r, image_->data, image_->bytes_per_line);
+            return;
+        }
         const auto* from = reinterpret_cast<const char*>(frame.data());
-        for (int y = y0; y < y1; ++y)
+        for (int y = r.y; y < r.bottom(); ++y)
             std::memcpy(
-                image_->data + std::size_t(y) * image_->bytes_per_line + std::size_t(x0) * 4,
-                from + std::size_t(y) * frame.strideBytes() + std::size_t(x0) * 4,
-                std::size_t(x1 - x0) * 4);
+                image_->data + std::size_t(y) * image_->bytes_per_line + std::size_t(r.x) * 4,
+                from + std::size_t(y) * frame.strideBytes() + std::size_t(r.x) * 4,
+                std::size_t(r.width) * 4);
     }
 
     bool attachShared(Visual* visual, int depth) {
@@ -180,12 +202,145 @@ class WindowImage {
     XImage* image_ = nullptr;
     XShmSegmentInfo segment_{};
     bool shared_ = false;
+    TrueColorFormat format_;
 };
 
-bool isSupportedVisual(const Visual* visual, int depth) {
-    return visual->c_class == TrueColor && (depth == 24 || depth == 32) &&
-           visual->red_mask == 0xff0000 && visual->green_mask == 0x00ff00 &&
-           visual->blue_mask == 0x0000ff;
+const char* visualClassName(int visualClass) {
+    switch (visualClass) {
+        case StaticGray:
+            return "StaticGray";
+        case GrayScale:
+            return "GrayScale";
+        case StaticColor:
+            return "StaticColor";
+        case PseudoColor:
+            return "PseudoColor";
+        case TrueColor:
+            return "TrueColor";
+        case DirectColor:
+            return "DirectColor";
+        default:
+            return "unknown";
+    }
+}
+
+// "a PseudoColor visual of depth 8"
+std::string describeVisual(const XVisualInfo& info) {
+    return std::string("a ") + visualClassName(info.c_class) + " visual of depth " +
+           std::to_string(info.depth);
+}
+
+const char* const drawableVisuals = "TrueColor visuals of depth 15, 16, 24 or 30";
+
+int bitsPerPixelAt(Display* display, int depth) {
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    int bits = 0;
+    for (int i = 0; i < count; ++i)
+        if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+    if (formats) XFree(formats);
+    return bits;
+}
+
+// Whether we can draw on this visual: TrueColor at a depth whose pixel layout we write (also
+// 32, the compositing managers' visual with alpha, drawn opaque).
+bool isDrawable(Display* display, const XVisualInfo& info) {
+    if (info.c_class != TrueColor) return false;
+    if (info.depth != 15 && info.depth != 16 && info.depth != 24 && info.depth != 30 &&
+        info.depth != 32)
+        return false;
+    return TrueColorFormat::of({std::uint32_t(info.red_mask), std::uint32_t(info.green_mask),
+                                std::uint32_t(info.blue_mask)},
+                               info.depth, bitsPerPixelAt(display, info.depth), false)
+        .has_value();
+}
+
+XVisualInfo visualInfoOf(Display* display, Visual* visual) {
+    XVisualInfo wanted{};
+    wanted.visualid = XVisualIDFromVisual(visual);
+    int count = 0;
+    XVisualInfo* found = XGetVisualInfo(display, VisualIDMask, &wanted, &count);
+    if (!found || count == 0) throw Error("the X server does not describe its own visual");
+    XVisualInfo info = found[0];
+    XFree(found);
+    return info;
+}
+
+// The visual for a window of our own, as -visual asks.
+XVisualInfo chooseVisual(Display* display, int screen, const VisualRequest& request) {
+    XVisualInfo wanted{};
+    wanted.screen = screen;
+    int count = 0;
+    XVisualInfo* listed = XGetVisualInfo(display, VisualScreenMask, &wanted, &count);
+    std::vector<XVisualInfo> visuals(listed, listed + (listed ? count : 0));
+    if (listed) XFree(listed);
+    const XVisualInfo screenDefault = visualInfoOf(display, DefaultVisual(display, screen));
+
+    if (request.kind == VisualRequest::Kind::id) {
+        for (const XVisualInfo& info : visuals) {
+            if (info.visualid != request.id) continue;
+            if (!isDrawable(display, info))
+                throw InvalidInput("-visual " + hexId(request.id) + " is " + describeVisual(info) +
+                                   "; orvane draws only on " + drawableVisuals);
+            return info;
+        }
+        throw InvalidInput("-visual " + hexId(request.id) + ": the screen has no such visual");
+    }
+    const bool preferDefault = request.kind != VisualRequest::Kind::best;
+    if (preferDefault && isDrawable(display, screenDefault)) return screenDefault;
+    // The most bits of colour; for as many, not the one with alpha, then the default.
+    auto rank = [&](const XVisualInfo& info) {
+        return std::tuple(std::popcount(info.red_mask | info.green_mask | info.blue_mask),
+                          info.depth != 32, info.visualid == screenDefault.visualid);
+    };
+    const XVisualInfo* best = nullptr;
+    for (const XVisualInfo& info : visuals)
+        if (isDrawable(display, info) && (!best || rank(info) > rank(*best))) best = &info;
+    if (!best)
+        throw InvalidInput("the screen has no visual orvane can draw on (its default is " +
+                           describeVisual(screenDefault) + "); orvane draws only on " +
+                           drawableVisuals);
+    return *best;
+}
+
+// A top-level window of our own, as hacks open without -root: -geometry's size and place, or
+// the desktop window's default size (capped by the screen) where the window manager puts it.
+Window createOwnWindow(Display* display, const HackArguments& arguments, const XVisualInfo& visual,
+                       double scale) {
+    const int screen = DefaultScreen(display);
+    const int screenWidth = DisplayWidth(display, screen);
+    const int screenHeight = DisplayHeight(display, screen);
+    const WindowGeometry& geometry = arguments.geometry;
+    auto byDefault = [&](double points, int screenSide) {
+        return std::clamp(int(std::lround(points * scale)), 1, std::max(screenSide, 1));
+    };
+    const int width = geometry.width.value_or(byDefault(1280, screenWidth));
+    const int height = geometry.height.value_or(byDefault(720, screenHeight));
+    const int x =
+        geometry.xFromRight ? screenWidth - width - geometry.x.value_or(0) : geometry.x.value_or(0);
+    const int y = geometry.yFromBottom ? screenHeight - height - geometry.y.value_or(0)
+                                       : geometry.y.value_or(0);
+
+    const Window root = RootWindow(display, screen);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = 0;
+    attributes.border_pixel = 0;
+    // A visual other than the root's needs a colormap of its own, or the window is refused.
+    attributes.colormap = XCreateColormap(display, root, visual.visual, AllocNone);
+    const Window window = XCreateWindow(display, root, x, y, unsigned(width), unsigned(height), 0,
+                                        visual.depth, InputOutput, visual.visual,
+                                        CWBackPixel | CWBorderPixel | CWColormap, &attributes);
+
+    XSizeHints hints{};
+    hints.flags = (geometry.width ? USSize : PSize) | (geometry.x ? USPosition : 0);
+    hints.x = x, hints.y = y, hints.width = width, hints.height = height;
+    XSetWMNormalHints(display, window, &hints);
+    XStoreName(display, window, "Orvane");
+    XClassHint classHint{const_cast<char*>("orvane"), const_cast<char*>("Orvane")};
+    XSetClassHint(display, window, &classHint);
+    Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, window, &deleteWindow, 1);
+    return window;
 }
 
 struct DisplayCloser {
@@ -195,16 +350,21 @@ struct DisplayCloser {
 // The view's platform and the show's host over one X window.
 class XHost final : public SaverPlatform, public ShowHost {
   public:
-    XHost(Display* display, Window window, const XWindowAttributes& attributes, double scale)
+    // `ownWindow`: a window we opened, which also ends on q, Esc or the window manager's close.
+    XHost(Display* display, Window window, const XWindowAttributes& attributes, double scale,
+          bool ownWindow)
         : display_(display),
           window_(window),
           visual_(attributes.visual),
           depth_(attributes.depth),
           width_(attributes.width),
           height_(attributes.height),
-          scale_(scale) {
+          scale_(scale),
+          deleteWindow_(ownWindow ? XInternAtom(display, "WM_DELETE_WINDOW", False) : None) {
         // Resizes and the window's end come as structure events; exposures ask for a repaint.
-        XSelectInput(display_, window_, StructureNotifyMask | ExposureMask);
+        // Keys only in our own window: in XScreenSaver's, input is the daemon's.
+        XSelectInput(display_, window_,
+                     StructureNotifyMask | ExposureMask | (ownWindow ? KeyPressMask : 0));
         gc_ = XCreateGC(display_, window_, 0, nullptr);
         if (!gc_) throw Error("cannot create an X graphics context");
     }
@@ -273,7 +433,20 @@ class XHost final : public SaverPlatform, public ShowHost {
             show.exposed();
         } else if (event.type == DestroyNotify) {
             exitStatus_ = 0;  // the window went away: end quietly
+        } else if (event.type == ClientMessage && deleteWindow_ != None &&
+                   Atom(event.xclient.data.l[0]) == deleteWindow_) {
+            exitStatus_ = 0;  // closed by the window manager
+        } else if (event.type == KeyPress && isQuitKey(event.xkey)) {
+            exitStatus_ = 0;
         }
+    }
+    // q, Esc or Ctrl-C, as other hacks in a window of their own.
+    static bool isQuitKey(XKeyEvent key) {
+        char text[8] = {};
+        KeySym symbol = NoSymbol;
+        const int length = XLookupString(&key, text, sizeof text, &symbol, nullptr);
+        return symbol == XK_Escape ||
+               (length == 1 && (text[0] == 'q' || text[0] == 'Q' || text[0] == 3));
     }
 
     Display* display_;
@@ -282,6 +455,7 @@ class XHost final : public SaverPlatform, public ShowHost {
     int depth_;
     int width_, height_;  // the window's, in X pixels
     double scale_;
+    Atom deleteWindow_;  // None unless the window is ours
     GC gc_;
     std::unique_ptr<WindowImage> image_;
     Size bounds_;
@@ -319,23 +493,32 @@ int runXScreenSaverHack(const HackArguments& arguments) {
     Display* dpy = display.get();
     XSetErrorHandler(recordXError);
 
-    const Window window = arguments.window ? Window(*arguments.window) : DefaultRootWindow(dpy);
+    const double scale = scaleFromResources(dpy);
+
+    // -visual and -geometry apply to a window of our own; the others come with their visual.
+    Window window = 0;
+    if (arguments.ownWindow()) {
+        window = createOwnWindow(dpy, arguments,
+                                 chooseVisual(dpy, DefaultScreen(dpy), arguments.visual), scale);
+    } else {
+        window = arguments.window ? Window(*arguments.window) : DefaultRootWindow(dpy);
+    }
     XWindowAttributes attributes{};
     lastXError = 0;
     if (!XGetWindowAttributes(dpy, window, &attributes) || lastXError != 0)
         throw Unavailable("X window " + hexId(window) + " does not exist");
-    if (!isSupportedVisual(attributes.visual, attributes.depth))
-        throw Unavailable("X window " + hexId(window) + " has an unsupported visual (depth " +
-                          std::to_string(attributes.depth) + "); 24-bit TrueColor is needed");
+    if (const XVisualInfo info = visualInfoOf(dpy, attributes.visual); !isDrawable(dpy, info))
+        throw InvalidInput("X window " + hexId(window) + " has " + describeVisual(info) +
+                           "; orvane draws only on " + drawableVisuals);
 
-    XHost host(dpy, window, attributes, scaleFromResources(dpy));
+    XHost host(dpy, window, attributes, scale, arguments.ownWindow());
+    if (arguments.ownWindow()) XMapWindow(dpy, window);
     host.setFirstSeed(arguments.seed);
     OrvaneSaverView view(host);
     view.setFrameSize(host.points());
     view.startAnimation();
-    // Plain Xlib tells no refresh rate (and Xvfb or a nested server has none): the moving
-    // frames are paced at the cap alone.
-    ShowDriver driver(view, drawIntervalFor(arguments.maxFramesPerSecond, std::nullopt));
+    ShowDriver driver(view, hackDrawInterval(arguments));
+    if (arguments.showFrameRate) driver.showFrameRate();
     driver.drawInto([&host](PixelSize size) { return host.frameMemory(size); });
     return driver.run(host);
 }

@@ -1,10 +1,12 @@
-// Orvane as an XScreenSaver hack: draws into an existing X window (XScreenSaver's, one given
-// by id, or the root window) with Xlib, through MIT-SHM when the server offers it and
+// Orvane as an XScreenSaver hack: draws into an X window (XScreenSaver's, one given by id, the
+// root window, or one of its own) with Xlib, through MIT-SHM when the server offers it and
 // XPutImage otherwise. Not SDL: its event pump resets the X screen saver and would keep
 // monitors awake.
 //
-// What it cannot do: visuals other than 24- or 32-bit TrueColor with 8-bit red, green and
-// blue channels (every current X server's default), and no input (XScreenSaver handles it).
+// Visuals: TrueColor of depth 15, 16, 24 or 30 (and 32). On the usual 24- and 32-bit layout the
+// frame is drawn straight into the shared-memory image; on the others the redrawn rectangles
+// are converted into it. Other visual classes (PseudoColor, GrayScale and the rest) are refused.
+// No input in XScreenSaver's windows (it handles it); its own window ends on q or Esc.
 #pragma once
 
 #include "host/hack_arguments.h"
@@ -12,8 +14,8 @@
 namespace orvane {
 
 // Runs until SIGTERM or SIGINT (status 0) or until the window goes away (status 0, quietly).
-// Throws Unavailable when the display cannot be opened, the window does not exist or
-// its visual is unsupported.
+// Throws Unavailable when the display cannot be opened or the window does not exist, and
+// InvalidInput when the window's visual (or the one -visual names) cannot be drawn on.
 int runXScreenSaverHack(const HackArguments& arguments);
 
 }  // namespace orvane

@@ -13,8 +13,14 @@ TEST(HackArguments, RecognisesAHackInvocation) {
     EXPECT_TRUE(looksLikeHackInvocation({"--window-id", "12"}, nullptr));
     EXPECT_TRUE(looksLikeHackInvocation({"--window-id=0x12"}, nullptr));
     EXPECT_TRUE(looksLikeHackInvocation({}, "0x400001"));
+    // XScreenSaver's other switches mean the hack too, in a window of its own.
+    for (const char* alone : {"-window", "-fps", "--delay=100", "-geometry", "-visual", "-install",
+                              "-mono", "-seed", "--max-fps", "-display"})
+        EXPECT_TRUE(looksLikeHackInvocation({alone}, nullptr)) << alone;
     EXPECT_FALSE(looksLikeHackInvocation({}, nullptr));
     EXPECT_FALSE(looksLikeHackInvocation({"run", "--window", "800x600"}, "0x400001"));
+    EXPECT_FALSE(looksLikeHackInvocation({"still", "--fps", "3"}, nullptr));
+    EXPECT_FALSE(looksLikeHackInvocation({"--help"}, nullptr));
 }
 
 TEST(HackArguments, PicksTheWindow) {
@@ -35,8 +41,98 @@ TEST(HackArguments, PicksTheWindow) {
     for (const Case& c : cases) {
         const HackArguments parsed = parseHackArguments(c.args, c.env);
         EXPECT_EQ(parsed.window, c.window) << ::testing::PrintToString(c.args);
+        EXPECT_FALSE(parsed.ownWindow()) << ::testing::PrintToString(c.args);
     }
     EXPECT_EQ(parseHackArguments({"-root", "-display", ":3"}, nullptr).display, ":3");
+}
+
+TEST(HackArguments, WithoutRootOrAWindowIdOpensAWindowOfItsOwn) {
+    struct Case {
+        Args args;
+        const char* env;
+        bool ownWindow;
+    };
+    const Case cases[] = {
+        {{"-window"}, nullptr, true},
+        {{"-window"}, "0x2a", true},  // asked for: not XScreenSaver's window
+        {{"-fps"}, "0x2a", true},
+        {{"-seed", "3"}, nullptr, true},
+        {{"-root", "-window"}, nullptr, true},  // the later of the two wins
+        {{"-window", "-root"}, nullptr, false},
+        {{"-window", "-window-id", "9"}, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseHackArguments(c.args, c.env).ownWindow(), c.ownWindow)
+            << ::testing::PrintToString(c.args) << " with " << (c.env ? c.env : "no env");
+}
+
+TEST(HackArguments, ReadsXScreenSaversStandardSwitches) {
+    const HackArguments plain = parseHackArguments({"-root"}, nullptr);
+    EXPECT_FALSE(plain.showFrameRate);
+    EXPECT_EQ(plain.delayMicroseconds, std::nullopt);
+    EXPECT_EQ(plain.visual, VisualRequest{});
+
+    const HackArguments all =
+        parseHackArguments({"-window", "-fps", "--delay=20000", "-install", "-mono", "-visual",
+                            "TrueColor", "--geometry", "640x480+10-20"},
+                           nullptr);
+    EXPECT_TRUE(all.showFrameRate);
+    EXPECT_EQ(all.delayMicroseconds, 20000);
+    EXPECT_EQ(all.visual.kind, VisualRequest::Kind::trueColor);
+    EXPECT_EQ(all.geometry, (WindowGeometry{640, 480, 10, 20, false, true}));
+
+    EXPECT_FALSE(parseHackArguments({"-fps", "-no-fps"}, nullptr).showFrameRate);
+    const std::pair<const char*, VisualRequest> visuals[] = {
+        {"default", {}},
+        {"Best", {VisualRequest::Kind::best}},
+        {"color", {VisualRequest::Kind::trueColor}},
+        {"0x21", {VisualRequest::Kind::id, 0x21}},
+        {"35", {VisualRequest::Kind::id, 35}},
+    };
+    for (const auto& [name, request] : visuals)
+        EXPECT_EQ(parseHackArguments({"-visual", name}, nullptr).visual, request) << name;
+}
+
+TEST(HackArguments, ReadsXGeometryStrings) {
+    const std::pair<const char*, std::optional<WindowGeometry>> cases[] = {
+        {"800x600", WindowGeometry{800, 600}},
+        {"=800X600+0+0", WindowGeometry{800, 600, 0, 0}},
+        {"300x200-5-6", WindowGeometry{300, 200, 5, 6, true, true}},
+        {"+40+30", WindowGeometry{std::nullopt, std::nullopt, 40, 30}},
+        {"16384x1", WindowGeometry{16384, 1}},
+        {"", std::nullopt},
+        {"800", std::nullopt},
+        {"800x", std::nullopt},
+        {"0x600", std::nullopt},
+        {"16385x10", std::nullopt},
+        {"800x600+5", std::nullopt},
+        {"800x600+5+", std::nullopt},
+        {"800x600+5+5+5", std::nullopt},
+        {"-800x600", std::nullopt},
+        {"800x600 ", std::nullopt},
+    };
+    for (const auto& [text, geometry] : cases)
+        EXPECT_EQ(parseWindowGeometry(text), geometry) << '"' << text << '"';
+}
+
+TEST(HackArguments, TheTighterOfDelayAndFrameRateCapWins) {
+    struct Case {
+        Args args;
+        double interval;
+    };
+    const Case cases[] = {
+        {{"-root"}, 1.0 / 60},
+        {{"-root", "-delay", "0"}, 1.0 / 60},
+        {{"-root", "-delay", "10000"}, 1.0 / 60},  // under the default cap: no change
+        {{"-root", "-delay", "50000"}, 0.05},
+        {{"-root", "-delay", "50000", "-max-fps", "10"}, 0.1},
+        {{"-root", "-delay", "50000", "-max-fps", "30"}, 0.05},
+        {{"-root", "-delay", "1000", "-max-fps", "200"}, 0.005},
+        {{"-root", "-delay", "1000000"}, 1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(hackDrawInterval(parseHackArguments(c.args, nullptr)), c.interval)
+            << ::testing::PrintToString(c.args);
 }
 
 TEST(HackArguments, TakesASeedAndAFrameRateCap) {
@@ -77,6 +173,19 @@ TEST(HackArguments, RejectsBadInputWithOneLine) {
         {{"-root", "-max-fps", "1001"}, nullptr},
         {{"-root", "-max-fps", "nan"}, nullptr},
         {{"-root", "-max-fps", "30fps"}, nullptr},
+        {{"-root", "-delay", "-1"}, nullptr},
+        {{"-root", "-delay", "1000001"}, nullptr},
+        {{"-root", "-delay", "2.5"}, nullptr},
+        {{"-root", "-delay"}, nullptr},
+        {{"-window", "-geometry", "big"}, nullptr},
+        {{"-window", "-geometry"}, nullptr},
+        {{"-window", "-visual", "pseudocolor"}, nullptr},  // a class we cannot draw on
+        {{"-window", "-visual", "GrayScale"}, nullptr},
+        {{"-window", "-visual", "mono"}, nullptr},
+        {{"-window", "-visual", "purple"}, nullptr},
+        {{"-window", "-visual", "0"}, nullptr},
+        {{"-root", "-fps=yes"}, nullptr},
+        {{"-root", "-window=1"}, nullptr},
     };
     for (const auto& [args, env] : cases) {
         try {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -63,6 +65,56 @@ TEST(ShowDriver, ScreenMatchesTheTreeWheneverNothingMoves) {
     EXPECT_GE(steps, 12 * 15);
     EXPECT_EQ(driver.viewFrames(), 12u * 15);
     EXPECT_GT(view.scene()->nextWave(), 500);  // the view's frames reached the scene
+}
+
+TEST(ShowDriver, TheFrameRateOverlayIsDrawnOnceOverTheTreeAndUpdatedEachSecond) {
+    testing::FakePlatform platform;
+    OrvaneSaverView view(platform);
+    view.setFrameSize({200, 120});
+    ShowDriver driver(view, 1.0 / 60);
+    driver.showFrameRate();
+    FakeScreen screen(200, 120);
+    const FrameRateOverlay& overlay = *driver.frameRate();
+    const PixelRect place = overlay.placeIn({200, 120}, 1);
+    ASSERT_TRUE(PixelRect({0, 0, 200, 120}).contains(place));
+
+    // Through the opening wave (moving) and the quiet after it.
+    double now = 500, lastChange = now;
+    std::vector<std::string> texts;
+    int stillMoments = 0;
+    while (now < 507) {
+        const double wake = driver.step(now, screen);
+        if (texts.empty() || texts.back() != overlay.text()) {
+            EXPECT_TRUE(texts.empty() || now >= lastChange + 1) << "updated within a second";
+            texts.push_back(overlay.text());
+            lastChange = now;
+        }
+        // The screen: the tree with the overlay drawn once on top. A plate drawn over itself,
+        // or scene pixels redrawn over the text without it, would differ by far more than
+        // Cairo's edge rounding.
+        if (!animationScheduleAt(*view.hostLayer(), now).moving) {
+            Compositor full(200, 120, 1);
+            full.render(*view.hostLayer(), now);
+            overlay.draw(full.frame(), place);
+            ASSERT_EQ(testing::pictureDifference(screen.screen, full.frame()), "")
+                << "at t = " << now << " showing " << overlay.text();
+            ++stillMoments;
+        }
+        now = wake;
+    }
+    EXPECT_GT(stillMoments, 0);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts.front(), "FPS: --");
+    // The opening wave moves: some second drew frames, never more than the 15 view frames and
+    // 60 capped redraws a second allow.
+    double most = 0;
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        double rate = -1;
+        ASSERT_EQ(std::sscanf(texts[i].c_str(), "FPS: %lf", &rate), 1) << texts[i];
+        EXPECT_LE(rate, 76) << texts[i];
+        most = std::max(most, rate);
+    }
+    EXPECT_GT(most, 5);
 }
 
 TEST(ShowDriver, AFrameRateCapHoldsRedrawsToItsRateAndStillShowsTheTree) {

@@ -6,6 +6,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "child_process.h"
@@ -83,9 +88,78 @@ class X11Hosts : public ::testing::Test {
         EXPECT_LT(took, 1.0);
     }
 
+    // A fresh server of this size and depth in place of the test's default one.
+    void restartServer(int width, int height, int depth) {
+        server.reset();
+        server = std::make_unique<testing::Xvfb>(width, height, depth);
+        ASSERT_FALSE(server->display().empty()) << "Xvfb did not start at depth " << depth;
+        x = server->connection();
+        ASSERT_NE(x, nullptr);
+    }
+
+    // The top-level window of this size the child opened, once it is viewable; 0 if none came.
+    Window waitForOwnWindow(ChildProcess& child, int width, int height) {
+        for (int tries = 0; tries < 150 && child.running(); ++tries) {
+            Window root, parent, *children = nullptr, found = 0;
+            unsigned count = 0;
+            if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+                for (unsigned i = 0; i < count; ++i) {
+                    XWindowAttributes a{};
+                    if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable &&
+                        a.width == width && a.height == height)
+                        found = children[i];
+                }
+                if (children) XFree(children);
+            }
+            if (found) return found;
+            std::this_thread::sleep_for(100ms);
+        }
+        return 0;
+    }
+
+    // The window's first picture, the fresh scene of paper and grain, frozen (SIGSTOP) as soon
+    // as it shows: the opening wave begins about a second later.
+    testing::Picture firstPicture(Window window, ChildProcess& child) {
+        const auto paper = colorOf(Ink::paper);
+        const int want[3] = {int(std::lround(paper.red * 255)), int(std::lround(paper.green * 255)),
+                             int(std::lround(paper.blue * 255))};
+        auto nearPaper = [&](std::uint32_t p) {
+            const int got[3] = {int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)};
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(got[k] - want[k]) > 24) return false;
+            return true;
+        };
+        for (int tries = 0; tries < 1000 && child.running(); ++tries) {
+            const testing::Picture picture = testing::grab(x, window);
+            const auto onPaper =
+                std::count_if(picture.pixels.begin(), picture.pixels.end(), nearPaper);
+            if (!picture.pixels.empty() &&
+                onPaper > std::ptrdiff_t(picture.pixels.size() * 9 / 10)) {
+                child.signal(SIGSTOP);
+                return testing::grab(x, window);
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        ADD_FAILURE() << "no paper within 10 s: " << child.errors();
+        return {};
+    }
+
     std::unique_ptr<testing::Xvfb> server;
     Display* x = nullptr;
 };
+
+// How many pixels of `got` are off `want` by more than `tolerance` levels in any channel.
+std::size_t pixelsOff(const testing::Picture& got, const testing::Picture& want, int tolerance) {
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < want.pixels.size(); ++i)
+        for (int shift = 0; shift <= 16; shift += 8)
+            if (std::abs(int(got.pixels[i] >> shift & 0xff) - int(want.pixels[i] >> shift & 0xff)) >
+                tolerance) {
+                ++off;
+                break;
+            }
+    return off;
+}
 
 TEST_F(X11Hosts, WindowShowsThePictureAndEndsOnSigterm) {
     ChildProcess run({ORVANE_BINARY, "run", "--window", "400x300", "--seed", "3"}, environment());
@@ -225,6 +299,185 @@ TEST_F(X11Hosts, AnAbsurdDesktopDpiIsClampedAndTheHackStillDraws) {
     EXPECT_NE(hack.errors().find("Xft.dpi"), std::string::npos) << hack.errors();
 }
 
+TEST_F(X11Hosts, HackDrawsTheSamePictureOnEveryTrueColorDepth) {
+    // The fresh scene of one seed on a 24-bit screen, where the frame is the image, against
+    // the same on screens whose pixels the hack converts: the same colours to within the
+    // screen's precision, so no channel is swapped, lost or shifted.
+    const std::vector<std::string> hack = {ORVANE_BINARY, "-root", "-seed", "11"};
+    restartServer(320, 240, 24);
+    testing::Picture reference;
+    {
+        ChildProcess child(hack, environment());
+        reference = firstPicture(DefaultRootWindow(x), child);
+    }
+    ASSERT_EQ(reference.pixels.size(), 320u * 240);
+    std::set<std::uint32_t> colours(reference.pixels.begin(), reference.pixels.end());
+    ASSERT_GT(colours.size(), 8u) << "the grain is missing";
+
+    struct Case {
+        int depth;
+        int channelBits;              // the fewest bits of a channel
+        std::uint32_t visualRedMask;  // 0: the screen's default visual on the root window
+    };
+    const Case cases[] = {
+        {16, 5, 0},
+        {15, 5, 0},
+        {30, 10, 0},
+        {30, 10, 0x3ff},  // blue in the high bits: a window of its own on that visual
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("depth " + std::to_string(c.depth) + " red mask " + hex(c.visualRedMask));
+        restartServer(320, 240, c.depth);
+        ASSERT_EQ(DefaultDepth(x, DefaultScreen(x)), c.depth);
+        std::vector<std::string> argv = hack;
+        Window window = DefaultRootWindow(x);
+        std::optional<ChildProcess> child;
+        if (c.visualRedMask) {
+            XVisualInfo wanted{};
+            wanted.depth = c.depth;
+            wanted.c_class = TrueColor;
+            wanted.red_mask = c.visualRedMask;
+            int count = 0;
+            XVisualInfo* found = XGetVisualInfo(
+                x, VisualDepthMask | VisualClassMask | VisualRedMaskMask, &wanted, &count);
+            ASSERT_TRUE(found && count > 0) << "Xvfb has no such visual";
+            argv = {ORVANE_BINARY, "-window",     "-seed",   "11",
+                    "-geometry",   "320x240+0+0", "-visual", hex(found[0].visualid)};
+            XFree(found);
+            child.emplace(argv, environment());
+            window = waitForOwnWindow(*child, 320, 240);
+            ASSERT_NE(window, 0u) << child->errors();
+        } else {
+            child.emplace(argv, environment());
+        }
+        const testing::Picture picture = firstPicture(window, *child);
+        ASSERT_EQ(picture.pixels.size(), reference.pixels.size()) << child->errors();
+        // Every channel of every pixel rounded to the nearest level the screen has: within
+        // half of its step (in 8-bit levels; 4.1 at 5 bits, 0.12 at 10).
+        const double step = 255.0 / ((1 << c.channelBits) - 1);
+        EXPECT_EQ(pixelsOff(picture, reference, int(std::ceil(step / 2))), 0u);
+        EXPECT_EQ(child->errors(), "");
+    }
+}
+
+TEST_F(X11Hosts, HackRefusesAVisualItCannotDrawOnWithOneLine) {
+    restartServer(160, 120, 8);  // PseudoColor by default, no TrueColor we draw on
+    for (const std::vector<std::string> argv :
+         {std::vector<std::string>{ORVANE_BINARY, "-root"},
+          std::vector<std::string>{ORVANE_BINARY, "-window"},
+          std::vector<std::string>{ORVANE_BINARY, "-window", "-visual", "best"}}) {
+        const auto outcome = testing::runToEnd(argv, environment());
+        EXPECT_EQ(outcome.status, 2) << argv.back();
+        EXPECT_TRUE(testing::isOneLine(outcome.errors)) << outcome.errors;
+        EXPECT_NE(outcome.errors.find("TrueColor"), std::string::npos) << outcome.errors;
+    }
+}
+
+TEST_F(X11Hosts, HackOpensItsOwnWindowWhereGeometrySaysAndEndsWhenClosed) {
+    ChildProcess hack({ORVANE_BINARY, "-window", "-geometry", "220x160+30+40"}, environment());
+    const Window window = waitForOwnWindow(hack, 220, 160);
+    ASSERT_NE(window, 0u) << hack.errors();
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x, window, &attributes);
+    EXPECT_EQ(attributes.x, 30);
+    EXPECT_EQ(attributes.y, 40);
+    waitForPicture(window, hack);
+
+    // What a window manager sends when the user closes the window.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    XSendEvent(x, window, False, NoEventMask, &close);
+    XSync(x, False);
+    EXPECT_EQ(hack.wait(2s), 0) << hack.errors();
+    EXPECT_EQ(hack.errors(), "");
+}
+
+TEST_F(X11Hosts, FpsDrawsTheFrameRateOnAPlateInTheBottomLeftCorner) {
+    const Window window = makeWindow(240, 160);
+    ChildProcess hack({ORVANE_BINARY, "-window-id", hex(window), "-fps"}, environment());
+    waitForPicture(window, hack);
+    std::this_thread::sleep_for(1500ms);  // past the first update of the rate
+    const testing::Picture picture = testing::grab(x, window);
+    // The plate: dark under light text, where the scene is mostly paper.
+    int dark = 0, light = 0, plate = 0;
+    for (int y = 160 - 6 - 18; y < 160 - 6; ++y)
+        for (int px = 6; px < 6 + 80; ++px, ++plate) {
+            const std::uint32_t p = picture.at(px, y);
+            const int level = int((p >> 16 & 0xff) + (p >> 8 & 0xff) + (p & 0xff)) / 3;
+            dark += level < 110;
+            light += level > 200;
+        }
+    EXPECT_GT(dark, plate / 2) << "no plate";
+    EXPECT_GT(light, plate / 20) << "no text";
+    EXPECT_LT(light, plate / 2) << "no text";
+    expectStopsCleanly(hack, SIGTERM);
+}
+
+// Every setting orvane.xml offers, as XScreenSaver's settings put them on the command line and
+// XScreenSaver runs it (on a window of its own named in XSCREENSAVER_WINDOW): the hack starts,
+// draws and stops on SIGTERM.
+TEST_F(X11Hosts, EverySettingInTheXmlDescriptionStartsAHackThatDraws) {
+    std::ifstream file(std::string(ORVANE_SOURCE_DIR) + "/host/x11/orvane.xml");
+    ASSERT_TRUE(file) << "host/x11/orvane.xml";
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string xml = text.str();
+
+    auto attribute = [](const std::string& tag, const std::string& name) -> std::string {
+        std::smatch match;
+        const std::regex pattern("\\s" + name + "=\"([^\"]*)\"");
+        return std::regex_search(tag, match, pattern) ? match[1].str() : std::string();
+    };
+    auto words = [](const std::string& line) {
+        std::istringstream in(line);
+        std::vector<std::string> result;
+        for (std::string word; in >> word;) result.push_back(word);
+        return result;
+    };
+
+    std::vector<std::string> command;  // <command arg=...>: on every command line
+    std::vector<std::vector<std::string>> settings{{}};
+    const std::regex tagPattern("<(command|boolean|number|select|option)\\b[^>]*>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tagPattern);
+         it != std::sregex_iterator(); ++it) {
+        const std::string tag = it->str(), kind = (*it)[1].str();
+        if (kind == "command") {
+            for (const std::string& word : words(attribute(tag, "arg"))) command.push_back(word);
+        } else if (kind == "boolean" || kind == "option") {
+            if (!attribute(tag, "arg-set").empty())
+                settings.push_back(words(attribute(tag, "arg-set")));
+            if (!attribute(tag, "arg-unset").empty())
+                settings.push_back(words(attribute(tag, "arg-unset")));
+        } else if (kind == "number") {
+            for (const char* value : {"low", "default", "high"}) {
+                std::string arg = attribute(tag, "arg");
+                arg.replace(arg.find('%'), 1, attribute(tag, value));
+                settings.push_back(words(arg));
+            }
+        }
+    }
+    ASSERT_EQ(command, std::vector<std::string>{"-root"});
+    ASSERT_GE(settings.size(), 5u) << "the frame-rate switch and the three slider values";
+
+    for (const std::vector<std::string>& setting : settings) {
+        std::vector<std::string> argv = {ORVANE_BINARY};
+        argv.insert(argv.end(), command.begin(), command.end());
+        argv.insert(argv.end(), setting.begin(), setting.end());
+        SCOPED_TRACE(::testing::PrintToString(argv));
+        const Window window = makeWindow(240, 160);
+        auto env = environment();
+        env["XSCREENSAVER_WINDOW"] = hex(window);
+        ChildProcess hack(argv, env);
+        waitForPicture(window, hack);
+        expectStopsCleanly(hack, SIGTERM);
+        XDestroyWindow(x, window);
+    }
+}
+
 TEST_F(X11Hosts, BadInputIsStatusTwoAndAMissingDisplayOrWindowStatusOne) {
     struct Case {
         std::vector<std::string> argv;
@@ -236,7 +489,10 @@ TEST_F(X11Hosts, BadInputIsStatusTwoAndAMissingDisplayOrWindowStatusOne) {
         {{ORVANE_BINARY, "-window-id", "0xzz"}, environment(), 2},
         {{ORVANE_BINARY, "-root", "-speed", "3"}, environment(), 2},
         {{ORVANE_BINARY, "run", "--window", "0x0"}, environment(), 2},
-        {{ORVANE_BINARY, "--window-id", "0x7fffff0"}, environment(), 1},  // no such window
+        {{ORVANE_BINARY, "--window-id", "0x7fffff0"}, environment(), 1},      // no such window
+        {{ORVANE_BINARY, "-window", "-visual", "0x7777"}, environment(), 2},  // no such visual
+        {{ORVANE_BINARY, "-root", "-visual", "PseudoColor"}, environment(), 2},
+        {{ORVANE_BINARY, "-window", "-geometry", "0x0"}, environment(), 2},
         {{ORVANE_BINARY, "-root"}, {{"DISPLAY", dead}}, 1},
         {{ORVANE_BINARY, "run"},
          {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},

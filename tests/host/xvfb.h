@@ -27,11 +27,13 @@ namespace orvane::testing {
 
 class Xvfb {
   public:
-    Xvfb(int width, int height) {
+    // `depth`: the screen's default visual, TrueColor at 15, 16, 24 or 30, PseudoColor at 8.
+    Xvfb(int width, int height, int depth = 24) {
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        const std::string screen =
+            std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
         const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
                               screen.c_str(), "-nolisten",  "tcp",      nullptr};
         posix_spawn_file_actions_t actions;
@@ -81,7 +83,8 @@ class Xvfb {
     Display* connection_ = nullptr;
 };
 
-// The pixels of a window as 0xRRGGBB, row by row.
+// The pixels of a window as 0xRRGGBB, row by row, each channel widened to 8 bits from however
+// many the window's TrueColor visual has.
 struct Picture {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
@@ -96,9 +99,20 @@ inline Picture grab(Display* display, Window window) {
     if (!image) return {};
     Picture picture{attributes.width, attributes.height, {}};
     picture.pixels.reserve(std::size_t(picture.width) * picture.height);
+    auto widened = [](unsigned long pixel, unsigned long mask) {
+        if (mask == 0) return 0u;
+        int shift = 0;
+        while (!(mask >> shift & 1)) ++shift;
+        const unsigned long top = mask >> shift;
+        return unsigned(((pixel & mask) >> shift) * 255 + top / 2) / unsigned(top);
+    };
     for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            picture.pixels.push_back(std::uint32_t(XGetPixel(image, x, y)) & 0xffffff);
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            picture.pixels.push_back(widened(p, image->red_mask) << 16 |
+                                     widened(p, image->green_mask) << 8 |
+                                     widened(p, image->blue_mask));
+        }
     XDestroyImage(image);
     return picture;
 }
