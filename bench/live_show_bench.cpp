@@ -23,13 +23,14 @@ class SimulatedPlatform final : public SaverPlatform {
   public:
     Size bounds() const override { return size; }
     void setFrameSize(Size s) override { size = s; }
-    std::optional<double> windowScale() const override { return 2; }
+    std::optional<double> windowScale() const override { return scale; }
     std::optional<double> mainScreenScale() const override { return std::nullopt; }
     bool isPreview() const override { return false; }
     std::uint64_t randomSeed() override { return 0x5eed; }
     void exit(int) override {}
 
     Size size;
+    double scale = 2;
 };
 
 // The screen's image: rectangles are copied in unless the frame is drawn in it already.
@@ -57,11 +58,12 @@ double processSeconds() {
 
 double copyingSeconds = 0;
 
-void runLiveShow(benchmark::State& state, bool drawInPlace) {
+void runLiveShow(benchmark::State& state, bool drawInPlace, double scale = 2, double begin = 100) {
     double seconds = 0;
     std::uint64_t pixels = 0, frames = 0;
     for (auto _ : state) {
         SimulatedPlatform platform;
+        platform.scale = scale;
         OrvaneSaverView view(platform);
         view.setFrameSize({1920, 1080});
         ShowDriver driver(view, 1.0 / 60);
@@ -72,7 +74,7 @@ void runLiveShow(benchmark::State& state, bool drawInPlace) {
                 return Frame::over(surface.image.data(), size.width, size.height, size.width * 4);
             });
         const double start = processSeconds();
-        for (double now = 100; now < 100 + showSeconds;) now = driver.step(now, surface);
+        for (double now = begin; now < begin + showSeconds;) now = driver.step(now, surface);
         seconds = processSeconds() - start;
         state.SetIterationTime(seconds);
         pixels = surface.putPixels;
@@ -81,6 +83,7 @@ void runLiveShow(benchmark::State& state, bool drawInPlace) {
     state.counters["frames"] = double(frames);
     state.counters["cpu_per_show_second_%"] = 100 * seconds / showSeconds;
     state.counters["Mpixels_per_show_second"] = double(pixels) / showSeconds * 1e-6;
+    if (scale != 2) return;
     if (!drawInPlace) copyingSeconds = seconds;
     if (drawInPlace && copyingSeconds > 0) state.counters["vs_copying"] = seconds / copyingSeconds;
 }
@@ -93,6 +96,14 @@ BENCHMARK(BM_LiveShow4KCopyingIntoImage)
 
 void BM_LiveShow4KDrawnInImage(benchmark::State& state) { runLiveShow(state, true); }
 BENCHMARK(BM_LiveShow4KDrawnInImage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The hack's first minute on a 1920 x 1080 screen at scale 1, as the whole-saver CPU figure
+// measures it (scripts/measure_saver_cpu.sh), without the X server.
+void BM_LiveShow1080FirstMinute(benchmark::State& state) { runLiveShow(state, true, 1, 0); }
+BENCHMARK(BM_LiveShow1080FirstMinute)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compositor/internal/backing_store.h"
 #include "compositor/internal/cairo_path.h"
 #include "compositor/internal/cairo_status.h"
 #include "compositor/internal/image_cache.h"
@@ -13,6 +14,7 @@
 #include "compositor/internal/occlusion.h"
 #include "compositor/internal/overlay_cache.h"
 #include "foundation/error.h"
+#include "foundation/layer_digest.h"
 
 namespace orvane {
 
@@ -55,6 +57,7 @@ struct Canvas {
     Frame& frame;
     compositing::ImageCache& images;
     compositing::OverlayCache& overlays;
+    compositing::BackingStores* stores;  // null: draw everything
 };
 
 // One render pass over one tree.
@@ -73,6 +76,14 @@ class Painter {
         clip_ = clip;
         clipIsExact_ = true;
         draw(root, device);
+    }
+
+    // What a group of the layer would hold: its background, contents, path and sublayers,
+    // clipped as asked; `clip` is the context's own clip, a box of whole pixels.
+    void drawContentOnly(const Layer& layer, const Affine& m, PixelRect clip) {
+        clip_ = clip;
+        clipIsExact_ = true;
+        drawContent(layer, m);
     }
 
     // True when `root` alone paints every pixel of `clip` opaquely, so the clear under it
@@ -100,6 +111,12 @@ class Painter {
     bool clipIsExact_ = true;
     // Groups pushed; at 0 Cairo draws straight into the frame.
     int groupDepth_ = 0;
+
+    // A layer's content as its backing store keeps it (compositor/internal/backing_store.h).
+    struct Stored {
+        cairo_surface_t* surface;
+        PixelRect box;
+    };
 
     struct ClipState {
         PixelRect box;
@@ -158,8 +175,12 @@ class Painter {
             reach = PixelRect::covering(extent(layer, m), rasterSpillPixels).intersected(clip_);
             if (reach->empty() || hiddenLater(layer, *reach)) return;
         }
+        const std::optional<Stored> stored = storedRaster(layer, m);
         if (!grouped) {
-            drawContent(layer, m);
+            if (stored)
+                paintStored(*stored, 1);
+            else
+                drawContent(layer, m);
             return;
         }
 
@@ -167,7 +188,9 @@ class Painter {
         cairo_save(cr_);
         if (reach && !reach->contains(outerClip.box)) clipTo(*reach);
 
-        if (!layer.mask && shortcuts_ && fadeTilesDirectly(layer, m)) {
+        if (!layer.mask && stored) {
+            paintStored(*stored, layer.opacity);
+        } else if (!layer.mask && shortcuts_ && fadeTilesDirectly(layer, m)) {
             // Done without a group.
         } else if (!layer.mask) {
             pushGroup(CAIRO_CONTENT_COLOR_ALPHA);
@@ -176,7 +199,7 @@ class Painter {
             --groupDepth_;
             cairo_paint_with_alpha(cr_, layer.opacity);
         } else {
-            drawMasked(layer, m);
+            drawMasked(layer, m, stored);
         }
         cairo_restore(cr_);
         restoreClipState(outerClip);
@@ -193,13 +216,16 @@ class Painter {
 
     // The layer through its mask: only the mask's alpha counts, over the layer's whole drawing
     // including its background; then the layer's opacity.
-    void drawMasked(const Layer& layer, const Affine& m) {
+    void drawMasked(const Layer& layer, const Affine& m, const std::optional<Stored>& stored) {
         auto maskMatrix = layerMatrix(*layer.mask, m, time_);
         if (!maskMatrix) return;  // a mask that cannot show hides everything
 
-        pushGroup(CAIRO_CONTENT_COLOR_ALPHA);
-        drawContent(layer, m);
-        cairo_pattern_t* content = popGroup();
+        cairo_pattern_t* content = nullptr;
+        if (!stored) {
+            pushGroup(CAIRO_CONTENT_COLOR_ALPHA);
+            drawContent(layer, m);
+            content = popGroup();
+        }
 
         pushGroup(CAIRO_CONTENT_ALPHA);
         draw(*layer.mask, m);
@@ -207,7 +233,17 @@ class Painter {
 
         const bool faded = layer.opacity < 1;
         if (faded) pushGroup(CAIRO_CONTENT_COLOR_ALPHA);
-        cairo_set_source(cr_, content);
+        if (stored) {
+            // In device space: a source keeps the user space it was set in, the mask takes
+            // the one it is used in.
+            cairo_matrix_t matrix;
+            cairo_get_matrix(cr_, &matrix);
+            cairo_identity_matrix(cr_);
+            setStoredSource(*stored);
+            cairo_set_matrix(cr_, &matrix);
+        } else {
+            cairo_set_source(cr_, content);
+        }
         cairo_mask(cr_, alpha);
         if (faded) {
             cairo_pattern_t* group = popGroup();
@@ -216,7 +252,74 @@ class Painter {
             cairo_paint_with_alpha(cr_, layer.opacity);
         }
         cairo_pattern_destroy(alpha);
-        cairo_pattern_destroy(content);
+        if (content) cairo_pattern_destroy(content);
+    }
+
+    // The stored raster of the layer's content, when a copy of it is exactly what drawing it
+    // would give and it was drawn unchanged in an earlier frame; none otherwise.
+    std::optional<Stored> storedRaster(const Layer& layer, const Affine& m) {
+        if (!canvas_.stores || !layer.masksToBounds || layer.cornerRadius > 0 || layer.contents ||
+            layer.asShapeLayer() || !layer.backgroundColor || layer.backgroundColor->alpha < 1)
+            return std::nullopt;
+        const PixelRect inside = interiorPixels(m, layer.bounds);
+        if (inside.empty() || inside != PixelRect::covering(boundsBox(m, layer.bounds), 0))
+            return std::nullopt;
+        const PixelRect box =
+            inside.intersected({0, 0, canvas_.frame.width(), canvas_.frame.height()});
+        LayerDigest digest;
+        if (box.empty() || !digestContent(layer, m, digest)) return std::nullopt;
+        cairo_surface_t* surface = canvas_.stores->rasterFor(digest.value, box, [&](cairo_t* cr) {
+            const Canvas canvas{
+                cr, canvas_.surface, canvas_.frame, canvas_.images, canvas_.overlays, nullptr};
+            Painter(canvas, time_, shortcuts_, nullptr).drawContentOnly(layer, m, box);
+        });
+        if (!surface) return std::nullopt;
+        return Stored{surface, box};
+    }
+
+    // What decides the layer's content at this time and place; false when the subtree shows
+    // images, which are left to the direct path.
+    bool digestContent(const Layer& layer, const Affine& m, LayerDigest& digest) const {
+        for (const LayerRef& child : layer.sublayers())
+            if (showsImages(*child)) return false;
+        digest.add(m);
+        digest.add(layer.bounds);
+        digest.add(layer.backgroundColor);
+        for (const LayerRef& child : layer.sublayers()) {
+            digest.add(child.get());
+            digestLayer(*child, time_, digest, true);
+        }
+        return true;
+    }
+    static bool showsImages(const Layer& layer) {
+        if (layer.contents || (layer.mask && showsImages(*layer.mask))) return true;
+        for (const LayerRef& child : layer.sublayers())
+            if (showsImages(*child)) return true;
+        return false;
+    }
+
+    // The raster as the source, in device space (the identity matrix set); its device offset
+    // places it, for a source as for a target.
+    void setStoredSource(const Stored& stored) {
+        cairo_set_source_surface(cr_, stored.surface, 0, 0);
+    }
+
+    // The stored content over its box, at `opacity`: the same pixels a group of it gives.
+    void paintStored(const Stored& stored, double opacity) {
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, stored.box.x, stored.box.y, stored.box.width, stored.box.height);
+        cairo_clip(cr_);
+        setStoredSource(stored);
+        if (opacity >= 1) {
+            // Opaque over its whole box: a copy, the same pixels as blending it.
+            cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr_);
+        } else {
+            cairo_paint_with_alpha(cr_, opacity);
+        }
+        cairo_restore(cr_);
     }
 
     // Background, contents, path and sublayers, clipped to the bounds when asked.
@@ -421,6 +524,7 @@ struct Compositor::Impl {
     const void* targetData = nullptr;
     compositing::ImageCache images;
     compositing::OverlayCache overlays;
+    compositing::BackingStores stores;
 
     ~Impl() { cairo_surface_destroy(target); }
 
@@ -446,6 +550,8 @@ Compositor::Compositor(int widthPixels, int heightPixels, double scale)
 }
 
 Compositor::~Compositor() = default;
+
+std::int64_t Compositor::backingStorePixels() const { return impl_->stores.pixels(); }
 
 void Compositor::render(const Layer& root, double time, std::optional<PixelRect> region) {
     // 1. The pixels to redraw.
@@ -473,7 +579,10 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
     // 4. Clear to transparent unless the root paints over every pixel anyway; then the tree.
     std::optional<Occlusion> occlusion;
     if (shortcuts_) occlusion.emplace(root, device, time);
-    const Canvas canvas{cr, surface, frame_, impl_->images, impl_->overlays};
+    const bool stores = shortcuts_ && backingStores_;
+    if (stores) impl_->stores.beginRender(time, {0, 0, frame_.width(), frame_.height()});
+    const Canvas canvas{
+        cr, surface, frame_, impl_->images, impl_->overlays, shortcuts_ ? &impl_->stores : nullptr};
     Painter painter(canvas, time, shortcuts_, occlusion ? &*occlusion : nullptr);
     if (!painter.coversOpaquely(root, device, clip)) {
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);

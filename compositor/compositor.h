@@ -15,6 +15,7 @@
 // pixel use the linear filter, whatever the magnification filter says.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -46,10 +47,20 @@ class Compositor {
     // off renders every group literally, for comparison.
     void setShortcutsEnabled(bool enabled) { shortcuts_ = enabled; }
 
+    // Backing stores (compositor/internal/backing_store.h): a block drawn unchanged in the
+    // previous frame is copied from its raster. Off by default. The raster is the block drawn
+    // whole, so where a redraw would have cut the block's drawing (a region's edge, a reveal's
+    // mask extent) pixels along the cut may differ by a few levels from drawing it afresh:
+    // for live hosts, not for output files that must equal a fresh render.
+    void setBackingStoresEnabled(bool enabled) { backingStores_ = enabled; }
+    // Pixels the backing stores hold now (at most two frames' worth).
+    std::int64_t backingStorePixels() const;
+
   private:
     Frame frame_;
     double scale_ = 1;
     bool shortcuts_ = true;
+    bool backingStores_ = false;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

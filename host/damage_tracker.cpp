@@ -1,9 +1,10 @@
 #include "host/damage_tracker.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <unordered_set>
+
+#include "foundation/layer_digest.h"
 
 namespace orvane {
 
@@ -14,63 +15,6 @@ constexpr std::size_t mostRectangles = 16;
 // Merging is quadratic or worse; a wave that touches this many layers covers most of the
 // frame anyway.
 constexpr std::size_t mostToMerge = 64;
-
-struct Digest {
-    std::uint64_t value = 0x6a09e667f3bcc909ull;
-    void add(std::uint64_t v) {
-        std::uint64_t z = value ^ v;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        value = z ^ (z >> 31);
-    }
-    void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
-    void add(bool v) { add(std::uint64_t{v}); }
-    void add(const void* p) {
-        add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)));
-    }
-    void add(const Color& c) { add(c.red), add(c.green), add(c.blue), add(c.alpha); }
-    void add(const std::optional<Color>& c) {
-        add(c.has_value());
-        if (c) add(*c);
-    }
-    void add(const Rect& r) {
-        add(r.origin.x), add(r.origin.y), add(r.size.width), add(r.size.height);
-    }
-};
-
-// Everything about one layer that decides what it draws at `time`, its mask's whole subtree
-// included; not its sublayers, which are visited on their own.
-void digestLayer(const Layer& layer, double time, Digest& d, bool withSublayers) {
-    d.add(static_cast<double>(layer.opacity));
-    d.add(layer.bounds);
-    d.add(layer.position.x), d.add(layer.position.y);
-    d.add(layer.anchorPoint.x), d.add(layer.anchorPoint.y);
-    d.add(layer.backgroundColor);
-    d.add(layer.cornerRadius);
-    d.add(layer.masksToBounds);
-    d.add(layer.contents.get());
-    d.add(std::uint64_t(layer.magnificationFilter));
-    d.add(layer.presentationRotation(time));
-    d.add(layer.presentationScaleX(time));
-    d.add(layer.presentationScaleY(time));
-    if (const ShapeLayer* shape = layer.asShapeLayer()) {
-        d.add(shape->fillColor);
-        for (const Path::Element& e : shape->path.elements()) {
-            d.add(std::uint64_t(e.kind));
-            d.add(e.point.x), d.add(e.point.y), d.add(e.center.x), d.add(e.center.y);
-            d.add(e.radiusX), d.add(e.radiusY), d.add(e.startAngle), d.add(e.endAngle);
-            d.add(e.clockwise);
-        }
-    }
-    d.add(layer.mask.get());
-    if (layer.mask) digestLayer(*layer.mask, time, d, true);
-    if (withSublayers) {
-        for (const LayerRef& child : layer.sublayers()) {
-            d.add(child.get());
-            digestLayer(*child, time, d, true);
-        }
-    }
-}
 
 bool overlapsOrTouches(const PixelRect& a, const PixelRect& b) {
     return a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
@@ -127,7 +71,7 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
     }
 
     // 4. Compare with what this layer was last time.
-    Digest digest;
+    LayerDigest digest;
     digestLayer(layer, time_, digest, false);
     auto [it, isNew] = records_.try_emplace(&layer);
     Record& record = it->second;

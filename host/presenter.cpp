@@ -16,6 +16,7 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
     if (!compositor_ || size != size_ || scale != scale_) {
         compositor_.reset();  // the host may reuse its memory for the new frame
         compositor_ = std::make_unique<Compositor>(size.width, size.height, scale);
+        compositor_->setBackingStoresEnabled(redraw_ == Redraw::damagedRectangles);
         if (memory_) {
             Frame frame = memory_(size);
             if (frame.width() != size.width || frame.height() != size.height)

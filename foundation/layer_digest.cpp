@@ -1,0 +1,37 @@
+#include "foundation/layer_digest.h"
+
+namespace orvane {
+
+void digestLayer(const Layer& layer, double time, LayerDigest& d, bool withSublayers) {
+    d.add(static_cast<double>(layer.opacity));
+    d.add(layer.bounds);
+    d.add(layer.position.x), d.add(layer.position.y);
+    d.add(layer.anchorPoint.x), d.add(layer.anchorPoint.y);
+    d.add(layer.backgroundColor);
+    d.add(layer.cornerRadius);
+    d.add(layer.masksToBounds);
+    d.add(layer.contents.get());
+    d.add(std::uint64_t(layer.magnificationFilter));
+    d.add(layer.presentationRotation(time));
+    d.add(layer.presentationScaleX(time));
+    d.add(layer.presentationScaleY(time));
+    if (const ShapeLayer* shape = layer.asShapeLayer()) {
+        d.add(shape->fillColor);
+        for (const Path::Element& e : shape->path.elements()) {
+            d.add(std::uint64_t(e.kind));
+            d.add(e.point.x), d.add(e.point.y), d.add(e.center.x), d.add(e.center.y);
+            d.add(e.radiusX), d.add(e.radiusY), d.add(e.startAngle), d.add(e.endAngle);
+            d.add(e.clockwise);
+        }
+    }
+    d.add(layer.mask.get());
+    if (layer.mask) digestLayer(*layer.mask, time, d, true);
+    if (withSublayers) {
+        for (const LayerRef& child : layer.sublayers()) {
+            d.add(child.get());
+            digestLayer(*child, time, d, true);
+        }
+    }
+}
+
+}  // namespace orvane
