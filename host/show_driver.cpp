@@ -40,7 +40,7 @@ double ShowDriver::step(double now, ShowSurface& surface) {
     }
 
     // 2. A redraw when the tree may have changed, an animation is due to move it or the frame
-    // rate's text changed. A cap below the view's rate holds every redraw to one per interval.
+    // rate's text changed. The cap holds every redraw to one per interval.
     if (frameRate_ && frameRate_->update(now)) {
         presenter_.overlayChanged();
         overlayOwed_ = true;
@@ -48,7 +48,9 @@ double ShowDriver::step(double now, ShowSurface& surface) {
     const Layer& root = *view_.hostLayer();
     const Size points = root.bounds.size;
     const bool due = redrawOwed_ || now >= nextDraw_ || presentAll_ || overlayOwed_;
-    const bool capped = drawInterval_ > 1.0 / showTicksPerSecond && now < lastDraw_ + drawInterval_;
+    // The view's frames wait for the next slot too: drawn on arrival they would add up to 15
+    // redraws a second to the capped ones while anything moves.
+    const bool capped = now < lastDraw_ + drawInterval_;
     if (due && capped) {
         nextDraw_ = lastDraw_ + drawInterval_;
     } else if (due) {

@@ -62,6 +62,7 @@ TEST(ShowDriver, ScreenMatchesTheTreeWheneverNothingMoves) {
     EXPECT_GT(stillMoments, 0);
     // 12 s: 180 view frames plus at most 60 redraws a second in between.
     EXPECT_LE(steps, 12 * (15 + 60) + 2);
+    EXPECT_LE(driver.framesDrawn(), 12u * 60 + 1);  // view frames wait for a redraw's slot
     EXPECT_GE(steps, 12 * 15);
     EXPECT_EQ(driver.viewFrames(), 12u * 15);
     EXPECT_GT(view.scene()->nextWave(), 500);  // the view's frames reached the scene
@@ -105,13 +106,13 @@ TEST(ShowDriver, TheFrameRateOverlayIsDrawnOnceOverTheTreeAndUpdatedEachSecond) 
     EXPECT_GT(stillMoments, 0);
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(texts.front(), "FPS: --");
-    // The opening wave moves: some second drew frames, never more than the 15 view frames and
-    // 60 capped redraws a second allow.
+    // The opening wave moves: some second drew frames, never more than the 60 a second the
+    // cap allows.
     double most = 0;
     for (std::size_t i = 1; i < texts.size(); ++i) {
         double rate = -1;
         ASSERT_EQ(std::sscanf(texts[i].c_str(), "FPS: %lf", &rate), 1) << texts[i];
-        EXPECT_LE(rate, 76) << texts[i];
+        EXPECT_LE(rate, 61) << texts[i];
         most = std::max(most, rate);
     }
     EXPECT_GT(most, 5);
@@ -119,7 +120,7 @@ TEST(ShowDriver, TheFrameRateOverlayIsDrawnOnceOverTheTreeAndUpdatedEachSecond) 
 
 TEST(ShowDriver, AFrameRateCapHoldsRedrawsToItsRateAndStillShowsTheTree) {
     // Through the opening wave (about 1 s in) and the moving reveals after it.
-    for (const double maxFps : {30.0, 10.0, 4.0}) {
+    for (const double maxFps : {60.0, 30.0, 10.0, 4.0}) {
         testing::FakePlatform platform;
         OrvaneSaverView view(platform);
         view.setFrameSize({120, 80});
@@ -131,11 +132,9 @@ TEST(ShowDriver, AFrameRateCapHoldsRedrawsToItsRateAndStillShowsTheTree) {
             const double wake = driver.step(now, screen);
             if (screen.presentations.size() > presented) {
                 presented = screen.presentations.size();
-                // Below 15 a second no two redraws come closer than the cap allows; above,
-                // the view's own frames still come on their ticks.
-                if (maxFps < 15) {
-                    EXPECT_GE(now - lastPresent, 1 / maxFps - 1e-9) << maxFps;
-                }
+                // No two redraws come closer than the cap allows, the view's own frames
+                // included.
+                EXPECT_GE(now - lastPresent, 1 / maxFps - 1e-9) << maxFps;
                 lastPresent = now;
                 // What a held-back redraw shows is the tree as it is by then.
                 if (!animationScheduleAt(*view.hostLayer(), now).moving) {
@@ -149,7 +148,7 @@ TEST(ShowDriver, AFrameRateCapHoldsRedrawsToItsRateAndStillShowsTheTree) {
             now = wake;
         }
         EXPECT_GT(presented, 4u) << maxFps;
-        EXPECT_LE(double(presented), 8 * (maxFps < 15 ? maxFps : maxFps + 15) + 1) << maxFps;
+        EXPECT_LE(double(presented), 8 * maxFps + 1) << maxFps;
         EXPECT_GT(stillMoments, 0u) << maxFps;
     }
 }
