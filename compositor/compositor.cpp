@@ -12,6 +12,7 @@
 #include "compositor/internal/layer_geometry.h"
 #include "compositor/internal/occlusion.h"
 #include "compositor/internal/overlay_cache.h"
+#include "compositor/internal/tree_painting.h"
 #include "foundation/error.h"
 
 namespace orvane {
@@ -55,6 +56,8 @@ struct Canvas {
     Frame& frame;
     compositing::ImageCache& images;
     compositing::OverlayCache& overlays;
+    // A target's own way with some faded layers; null draws every one through a group.
+    compositing::FadedLayerPainter* fadedLayers = nullptr;
 };
 
 // One render pass over one tree.
@@ -169,6 +172,9 @@ class Painter {
 
         if (!layer.mask && shortcuts_ && fadeTilesDirectly(layer, m)) {
             // Done without a group.
+        } else if (!layer.mask && canvas_.fadedLayers &&
+                   canvas_.fadedLayers->paintFaded(cr_, layer, m, time_)) {
+            // The target drew it its own way.
         } else if (!layer.mask) {
             pushGroup(CAIRO_CONTENT_COLOR_ALPHA);
             drawContent(layer, m);
@@ -415,6 +421,17 @@ class Painter {
 };
 
 }  // namespace
+
+void compositing::paintTreeLiterally(cairo_t* cr, const Layer& root, double time,
+                                     const Affine& device, PixelRect page, ImageCache& images,
+                                     FadedLayerPainter* fadedLayers) {
+    // The frame and the overlays serve only the raster shortcuts, which stay off here.
+    Frame noFrame;
+    OverlayCache noOverlays;
+    const Canvas canvas{cr, cairo_get_target(cr), noFrame, images, noOverlays, fadedLayers};
+    Painter painter(canvas, time, false, nullptr);
+    painter.drawTree(root, device, page);
+}
 
 struct Compositor::Impl {
     cairo_surface_t* target = nullptr;
