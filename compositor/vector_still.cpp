@@ -59,7 +59,7 @@ std::vector<unsigned char> encodeVectorStill(const Layer& root, double time, Siz
     // The painter's clip bookkeeping counts in ints; beyond this nothing is culled anyway.
     auto side = [](double points) { return int(std::min(std::ceil(points), double(1 << 29))); };
     const PixelRect page{0, 0, side(size.width), side(size.height)};
-    compositing::ImageCache images;
+    compositing::ImageCache images(compositing::ImageCache::Embedding::greyPng);
     compositing::RepeatedTilesPainter tiles(images);
     compositing::paintTreeLiterally(cr, root, time, device, page, images, &tiles);
 

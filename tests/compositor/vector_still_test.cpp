@@ -24,6 +24,23 @@ std::size_t occurrences(const std::string& text, const std::string& word) {
     return count;
 }
 
+// The first bytes of the first PNG embedded in an SVG (base64 decoded).
+std::string embeddedPngStart(const std::string& svg) {
+    const std::string marker = "data:image/png;base64,";
+    const auto at = svg.find(marker);
+    if (at == std::string::npos) return {};
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned bits = 0, count = 0;
+    for (auto i = at + marker.size(); i < svg.size() && bytes.size() < 32; ++i) {
+        const auto value = alphabet.find(svg[i]);
+        if (value == std::string::npos) break;
+        bits = (bits << 6) | unsigned(value), count += 6;
+        if (count >= 8) bytes += char((bits >> (count -= 8)) & 0xff);
+    }
+    return bytes;
+}
+
 // Tiles of one 4 x 4 image, 4 points a side, at the given cells (column, row) of a grid
 // starting at `origin`, faded as the grain is.
 LayerRef tiles(const std::vector<Point>& cells, Point origin = {0, 0}, double side = 4) {
@@ -77,6 +94,11 @@ TEST(VectorStill, SvgKeepsPathsClipsMasksAndOneImage) {
     // The eighty tiles: one image under one pattern, nothing rasterised as a fallback.
     EXPECT_EQ(occurrences(svg, "<image"), 1u);
     EXPECT_EQ(occurrences(svg, "<pattern"), 1u);
+    // A grey image embedded as a grey PNG (colour type 0 in its header), not as RGB.
+    const std::string png = embeddedPngStart(svg);
+    ASSERT_GE(png.size(), 26u);
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(png[25], 0);
 }
 
 TEST(VectorStill, PdfHasThePageSizeAndOneImage) {
