@@ -97,8 +97,8 @@ void addStillCommand(CLI::App& app, CommandAction& action) {
     addSceneOptions(*command, options->scene);
     command
         ->add_option("--out", options->out,
-                     "Output file; its extension picks the format: .png (pixels), .svg or .pdf "
-                     "(paths, one embedded grain image; a page of WIDTHxHEIGHT points)")
+                     "Output file: .png, or .svg / .pdf for vectors on a page of --size points "
+                     "showing the picture the PNG at --scale shows")
         ->required();
     auto* at =
         command->add_option("--at", options->atText,

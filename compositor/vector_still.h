@@ -1,8 +1,8 @@
 // A layer tree as it shows at a media time, as one page of a vector file (SVG or PDF) drawn
 // through Cairo's vector surfaces by the compositor's own painter: shapes and backgrounds as
 // paths, clips as clip paths, masks as soft masks, faded layers as groups with an opacity.
-// Contents images are embedded once each; the grain (a faded grid of tiles of one image) is
-// one repeating image pattern over its rectangle, so the file does not grow with the page.
+// Contents images are embedded once each, in grey; the grain (a faded grid of tiles of one image)
+// is one repeating image pattern over its rectangle, so the file does not grow with the page.
 //
 // The page is `size` points, one point per unit of the tree (an SVG measures it in CSS px, a
 // PDF in PDF points); the tree's own tile sizes decide how fine an image's texels are, as in
