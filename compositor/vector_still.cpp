@@ -24,8 +24,13 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 cairo_surface_t* createPage(VectorFormat format, Size size, std::vector<unsigned char>& bytes) {
-    if (format == VectorFormat::pdf)
-        return cairo_pdf_surface_create_for_stream(appendBytes, &bytes, size.width, size.height);
+    if (format == VectorFormat::pdf) {
+        cairo_surface_t* surface =
+            cairo_pdf_surface_create_for_stream(appendBytes, &bytes, size.width, size.height);
+        // No creation date (Cairo would read the clock): the same still, the same bytes.
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
+        return surface;
+    }
     cairo_surface_t* surface =
         cairo_svg_surface_create_for_stream(appendBytes, &bytes, size.width, size.height);
     // A point of the tree is a CSS pixel, as it is a pixel of a scale-1 still: a browser then

@@ -107,6 +107,9 @@ TEST(VectorStill, PdfHasThePageSizeAndOneImage) {
     EXPECT_NE(pdf.find("/MediaBox [ 0 0 40 30 ]"), std::string::npos);
     EXPECT_EQ(occurrences(pdf, "/Subtype /Image"), 1u);
     EXPECT_GE(occurrences(pdf, "/SMask"), 2u);  // the mask, and the grid's opacity
+    // Nothing from the clock: the same tree gives the same bytes.
+    EXPECT_EQ(pdf.find("/CreationDate"), std::string::npos);
+    EXPECT_EQ(pdf, encode(*busyTree(), {40, 30}, VectorFormat::pdf));
 }
 
 TEST(VectorStill, OnlyAFullGridOfEqualTilesBecomesOnePattern) {
