@@ -1,5 +1,5 @@
-// `orvane still`: renders one picture of a scene to a PNG file. Without --at it shows the
-// fresh scene (grain only); with --at T it ticks the frames a trace would tick up to T and
+// `orvane still`: renders one picture of a scene to a PNG, SVG or PDF file. Without --at it shows
+// the fresh scene (grain only); with --at T it ticks the frames a trace would tick up to T and
 // shows the picture at media time start + T.
 #include <iostream>
 #include <memory>
@@ -10,6 +10,7 @@
 #include "app/limits.h"
 #include "app/options.h"
 #include "app/scene_options.h"
+#include "app/still_format.h"
 #include "compositor/compositor.h"
 #include "compositor/layer_dump.h"
 #include "foundation/error.h"
@@ -43,6 +44,7 @@ int runStill(const StillOptions& options) {
         checkFrameCount(clock, *at, "--at");
         checkShowTime(clock.start, *at, "--at");
     }
+    const StillFormat format = stillFormatFor(options.out);
     checkWritableFile(options.out);
     if (options.layers) {
         checkWritableFile(*options.layers, "--layers");
@@ -66,10 +68,16 @@ int runStill(const StillOptions& options) {
             time = clock.start + *at;
         }
 
-        Compositor compositor(device.width, device.height, scene.scale());
-        compositor.render(*scene.root(), time);
-        throwIfStopRequested("still");
-        writePngAtomically(compositor.frame(), options.out);
+        if (format == StillFormat::png) {
+            Compositor compositor(device.width, device.height, scene.scale());
+            compositor.render(*scene.root(), time);
+            throwIfStopRequested("still");
+            writePngAtomically(compositor.frame(), options.out);
+        } else {
+            writeVectorStillAtomically(
+                *scene.root(), time, size, scene.scale(),
+                format == StillFormat::svg ? VectorFormat::svg : VectorFormat::pdf, options.out);
+        }
         if (options.layers)
             writeTextFileAtomically(*options.layers,
                                     presentationTreeJson(*scene.root(), time) + '\n');
@@ -83,9 +91,15 @@ int runStill(const StillOptions& options) {
 
 void addStillCommand(CLI::App& app, CommandAction& action) {
     auto options = std::make_shared<StillOptions>();
-    auto* command = app.add_subcommand("still", "Render one picture of a scene to a PNG file");
+    auto* command = app.add_subcommand(
+        "still",
+        "Render one picture of a scene to a PNG file, or as vectors to an SVG or PDF file");
     addSceneOptions(*command, options->scene);
-    command->add_option("--out", options->out, "Output PNG file")->required();
+    command
+        ->add_option("--out", options->out,
+                     "Output file: .png, or .svg / .pdf for vectors on a page of --size points "
+                     "showing the picture the PNG at --scale shows")
+        ->required();
     auto* at =
         command->add_option("--at", options->atText,
                             "Seconds after the first frame: tick the scene up to then and show it");

@@ -13,6 +13,7 @@
 #include "compositor/internal/layer_geometry.h"
 #include "compositor/internal/occlusion.h"
 #include "compositor/internal/overlay_cache.h"
+#include "compositor/internal/tree_painting.h"
 #include "foundation/error.h"
 #include "foundation/layer_digest.h"
 
@@ -57,7 +58,9 @@ struct Canvas {
     Frame& frame;
     compositing::ImageCache& images;
     compositing::OverlayCache& overlays;
-    compositing::BackingStores* stores;  // null: draw everything
+    compositing::BackingStores* stores = nullptr;  // null: draw everything
+    // A target's own way with some faded layers; null draws every one through a group.
+    compositing::FadedLayerPainter* fadedLayers = nullptr;
 };
 
 // One render pass over one tree.
@@ -192,6 +195,9 @@ class Painter {
             paintStored(*stored, layer.opacity);
         } else if (!layer.mask && shortcuts_ && fadeTilesDirectly(layer, m)) {
             // Done without a group.
+        } else if (!layer.mask && canvas_.fadedLayers &&
+                   canvas_.fadedLayers->paintFaded(cr_, layer, m, time_)) {
+            // The target drew it its own way.
         } else if (!layer.mask) {
             pushGroup(CAIRO_CONTENT_COLOR_ALPHA);
             drawContent(layer, m);
@@ -519,6 +525,18 @@ class Painter {
 
 }  // namespace
 
+void compositing::paintTreeLiterally(cairo_t* cr, const Layer& root, double time,
+                                     const Affine& device, PixelRect page, ImageCache& images,
+                                     FadedLayerPainter* fadedLayers) {
+    // The frame and the overlays serve only the raster shortcuts, which stay off here.
+    Frame noFrame;
+    OverlayCache noOverlays;
+    const Canvas canvas{cr,      cairo_get_target(cr), noFrame, images, noOverlays,
+                        nullptr, fadedLayers};
+    Painter painter(canvas, time, false, nullptr);
+    painter.drawTree(root, device, page);
+}
+
 struct Compositor::Impl {
     cairo_surface_t* target = nullptr;
     const void* targetData = nullptr;
@@ -582,7 +600,7 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
     const bool stores = shortcuts_ && backingStores_;
     if (stores) impl_->stores.beginRender(time, {0, 0, frame_.width(), frame_.height()});
     const Canvas canvas{
-        cr, surface, frame_, impl_->images, impl_->overlays, shortcuts_ ? &impl_->stores : nullptr};
+        cr, surface, frame_, impl_->images, impl_->overlays, stores ? &impl_->stores : nullptr};
     Painter painter(canvas, time, shortcuts_, occlusion ? &*occlusion : nullptr);
     if (!painter.coversOpaquely(root, device, clip)) {
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);

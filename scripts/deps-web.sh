@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the browser build and its tests need: clang for wasm32-wasi
-# (WASI's libc and libc++, the compiler runtime, lld) and Chromium for the headless tests.
+# (WASI's libc and libc++, the compiler runtime, lld) and Chromium for the headless tests
+# (with pdftoppm, which shows a PDF still for the same comparison).
 # Idempotent: does nothing when every package is already present.
 set -euo pipefail
 
 packages=(
   clang lld wasi-libc libc++-dev-wasm32 libclang-rt-14-dev-wasm32
   nodejs chromium
+  poppler-utils  # pdftoppm: the PDF still shown beside the PNG still
 )
 
 source "$(dirname "$0")/install_missing.sh"

@@ -14,7 +14,13 @@ namespace orvane::compositing {
 
 class ImageCache {
   public:
-    ImageCache() = default;
+    // How a surface carries its image into a vector file.
+    enum class Embedding {
+        rgb,      // as Cairo writes an RGB surface: three equal channels
+        greyPng,  // also as an 8-bit grey PNG attached as the surface's PNG data, which
+                  // Cairo's SVG writer embeds instead (a third the size for the grain)
+    };
+    explicit ImageCache(Embedding embedding = Embedding::rgb) : embedding_(embedding) {}
     ~ImageCache();
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
@@ -31,6 +37,7 @@ class ImageCache {
         cairo_surface_t* surface = nullptr;
     };
     std::unordered_map<const GreyImage*, Entry> entries_;
+    Embedding embedding_;
 };
 
 }  // namespace orvane::compositing

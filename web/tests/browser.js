@@ -29,7 +29,7 @@ function requireSetup(site) {
 }
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.png': 'image/png' };
+                '.png': 'image/png', '.svg': 'image/svg+xml' };
 
 // Serves `roots` (URL prefix -> directory) on 127.0.0.1; resolves to the base URL.
 function serve(roots) {
@@ -166,4 +166,4 @@ function orvane(binary, args) {
   return execFileSync(binary, args, { encoding: 'utf8', maxBuffer: 1 << 30 });
 }
 
-module.exports = { Browser, serve, requireSetup, skip, orvane };
+module.exports = { Browser, serve, requireSetup, skip, orvane, findChromium };
