@@ -45,6 +45,16 @@ struct Scene {
     LayerRef root, block, neighbour;
 };
 
+// A rounded mask over the first block, growing across it from t = 1 to 3.
+void growMask(Scene& s) {
+    auto mask = solidLayer({{0, 0}, {side, side}}, {0, 0, 0, 1});
+    mask->cornerRadius = side / 2;
+    mask->addAnimation(
+        {KeyPath::scaleX, 0.2, 1, 1, 2.0, TimingFunction{0, 0, 1, 1}, FillMode::backwards},
+        "reveal");
+    s.block->mask = mask;
+}
+
 // Two blocks side by side, the second partly outside the frame, over paper.
 Scene makeScene() {
     Scene s;
@@ -91,26 +101,8 @@ TEST(BackingStores, CopiedBlocksEqualAFreshFullRender) {
         {"itself turning", 2,
          [](Scene& s) { s.block->sublayers()[0]->addAnimation(turn(1), "turn"); }, std::nullopt},
         {"faded", 1, [](Scene& s) { s.block->opacity = 0.5f; }, std::nullopt},
-        {"under a growing mask", 2,
-         [](Scene& s) {
-             auto mask = solidLayer({{0, 0}, {side, side}}, {0, 0, 0, 1});
-             mask->cornerRadius = side / 2;
-             mask->addAnimation(
-                 {KeyPath::scaleX, 0.2, 1, 1, 2.0, TimingFunction{0, 0, 1, 1}, FillMode::backwards},
-                 "reveal");
-             s.block->mask = mask;
-         },
-         std::nullopt, 16},
-        {"under a growing mask, a region inside it", 2,
-         [](Scene& s) {
-             auto mask = solidLayer({{0, 0}, {side, side}}, {0, 0, 0, 1});
-             mask->cornerRadius = side / 2;
-             mask->addAnimation(
-                 {KeyPath::scaleX, 0.2, 1, 1, 2.0, TimingFunction{0, 0, 1, 1}, FillMode::backwards},
-                 "reveal");
-             s.block->mask = mask;
-         },
-         PixelRect{44, 30, 12, 20}, 16},
+        {"under a growing mask", 2, growMask, std::nullopt, 16},
+        {"under a growing mask, a region inside it", 2, growMask, PixelRect{44, 30, 12, 20}, 16},
         {"a region across both blocks", 1, [](Scene&) {}, PixelRect{20, 10, 70, 20}},
     };
     for (const Case& k : cases) {

@@ -166,4 +166,15 @@ function orvane(binary, args) {
   return execFileSync(binary, args, { encoding: 'utf8', maxBuffer: 1 << 30 });
 }
 
-module.exports = { Browser, serve, requireSetup, skip, orvane, findChromium };
+// Page script (an async function body's statements) that defines decode(url): a PNG's size
+// and RGBA bytes, as the page's canvas reads them.
+const decodeInPage = `const decode = async (url) => {
+      const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const ctx = canvas.getContext('2d');
+      ctx.drawImage(bitmap, 0, 0);
+      return { width: bitmap.width, height: bitmap.height,
+               data: ctx.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    };`;
+
+module.exports = { Browser, decodeInPage, serve, requireSetup, skip, orvane, findChromium };

@@ -6,7 +6,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Browser, serve, requireSetup, orvane } = require('./browser.js');
+const { Browser, decodeInPage, serve, requireSetup, orvane } = require('./browser.js');
 
 const [binary, site] = process.argv.slice(2);
 requireSetup(site);
@@ -22,14 +22,7 @@ const cases = [
 // In the page: decodes both PNGs and counts the pixels within `tolerance`.
 function compareInPage(screenshot, still) {
   return `(async () => {
-    const decode = async (url) => {
-      const bitmap = await createImageBitmap(await (await fetch(url)).blob());
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const ctx = canvas.getContext('2d');
-      ctx.drawImage(bitmap, 0, 0);
-      return { width: bitmap.width, height: bitmap.height,
-               data: ctx.getImageData(0, 0, bitmap.width, bitmap.height).data };
-    };
+    ${decodeInPage}
     const a = await decode('data:image/png;base64,${screenshot}');
     const b = await decode('${still}');
     if (a.width !== b.width || a.height !== b.height)

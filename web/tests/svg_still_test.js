@@ -12,7 +12,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Browser, serve, skip, orvane, findChromium } = require('./browser.js');
+const { Browser, decodeInPage, serve, skip, orvane, findChromium } = require('./browser.js');
 
 const [binary] = process.argv.slice(2);
 if (!findChromium()) skip('chromium is not installed (scripts/deps-web.sh installs it)');
@@ -32,14 +32,7 @@ const cases = [
 // whose whole 3 x 3 neighbourhood lies beyond it.
 function compareInPage(shown, still) {
   return `(async () => {
-    const decode = async (url) => {
-      const bitmap = await createImageBitmap(await (await fetch(url)).blob());
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const ctx = canvas.getContext('2d');
-      ctx.drawImage(bitmap, 0, 0);
-      return { width: bitmap.width, height: bitmap.height,
-               data: ctx.getImageData(0, 0, bitmap.width, bitmap.height).data };
-    };
+    ${decodeInPage}
     const a = await decode('${shown}');
     const b = await decode('${still}');
     if (a.width !== b.width || a.height !== b.height)
