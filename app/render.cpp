@@ -1,10 +1,6 @@
 // `orvane render`: a scene rendered headless to numbered PNG files or a video.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +8,7 @@
 #include "app/commands.h"
 #include "app/limits.h"
 #include "app/options.h"
+#include "app/progress_bar.h"
 #include "app/scene_options.h"
 #include "app/value_options.h"
 #include "foundation/error.h"
@@ -37,33 +34,6 @@ std::string lowercase(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
-
-// A bar on one terminal line: frames done, speed against real time, time left.
-class ProgressBar {
-  public:
-    explicit ProgressBar(double fps) : fps_(fps), started_(std::chrono::steady_clock::now()) {}
-
-    void operator()(std::int64_t done, std::int64_t total) {
-        const auto now = std::chrono::steady_clock::now();
-        if (done < total && now - lastShown_ < std::chrono::milliseconds(100)) return;
-        lastShown_ = now;
-        const double elapsed = std::chrono::duration<double>(now - started_).count();
-        const double speed = elapsed > 0 ? double(done) / fps_ / elapsed : 0;
-        const double left = done > 0 ? elapsed * double(total - done) / double(done) : 0;
-        constexpr int width = 30;
-        const int filled = total > 0 ? int(double(width) * double(done) / double(total)) : width;
-        std::fprintf(stderr, "\r[%.*s%*s] %lld/%lld frames  %.2fx  %d:%02d left ", filled,
-                     "##############################", width - filled, "",
-                     static_cast<long long>(done), static_cast<long long>(total), speed,
-                     int(left) / 60, int(left) % 60);
-        if (done == total) std::fputc('\n', stderr);
-        std::fflush(stderr);
-    }
-
-  private:
-    double fps_;
-    std::chrono::steady_clock::time_point started_, lastShown_{};
-};
 
 int runRender(const RenderOptions& options) {
     RenderPlan plan;
@@ -106,17 +76,16 @@ int runRender(const RenderOptions& options) {
     }
 
     std::int64_t framesDone = 0;
-    const bool showBar = ::isatty(STDERR_FILENO);
     ProgressBar bar(plan.fps);
     const RenderProgress progress = [&](std::int64_t done, std::int64_t total) {
         framesDone = done;
-        if (showBar) bar(done, total);
+        bar(done, total);
     };
     try {
         renderShow(plan, *sink, progress);
     } catch (const Interrupted& e) {
         sink.reset();  // stops the encoder and removes its file before we report
-        if (showBar) std::fputc('\n', stderr);
+        bar.endLine();
         throw Interrupted(
             std::string(e.what()) + "; " +
                 (video ? "'" + options.out + "' was not written"
