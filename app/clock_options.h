@@ -4,21 +4,20 @@
 // (at 15 ticks a second) matches both.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 
+#include "app/command_line.h"
 #include "host/frame_clock.h"
 
 namespace orvane::app {
 
-// --fps and --start as text, checked by clock().
+// fps finite and above 0, start finite: the options refuse anything else.
 struct FrameClockOptions {
-    std::string fps = "15";
-    std::string start = "100";
-    // fps finite and above 0, start finite; UsageError otherwise.
-    FrameClock clock() const;
+    double fps = showTicksPerSecond;
+    double start = 100;
+    FrameClock clock() const { return {start, fps}; }
 };
-void addFrameClockOptions(CLI::App& command, FrameClockOptions& options);
+void addFrameClockOptions(Command& command, FrameClockOptions& options);
 
 // Runs longer than this many frames are refused: they would never finish in practice.
 inline constexpr double maxFrames = 1e8;

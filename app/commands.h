@@ -1,19 +1,15 @@
-// The subcommands of `orvane`. Each adds itself to the parser and, when chosen, leaves the
-// action to run after parsing in `action`.
+// The subcommands of `orvane`. Each adds itself and its options to the command line.
 #pragma once
 
-#include <CLI/CLI.hpp>
-#include <functional>
+#include "app/command_line.h"
 
 namespace orvane::app {
 
-using CommandAction = std::function<int()>;
-
-void addStillCommand(CLI::App& app, CommandAction& action);
-void addTraceCommand(CLI::App& app, CommandAction& action);
-void addRunCommand(CLI::App& app, CommandAction& action);
-void addRenderCommand(CLI::App& app, CommandAction& action);
-void addMotifsCommand(CLI::App& app, CommandAction& action);
+void addStillCommand(CommandLine& commandLine);
+void addTraceCommand(CommandLine& commandLine);
+void addRunCommand(CommandLine& commandLine);
+void addRenderCommand(CommandLine& commandLine);
+void addMotifsCommand(CommandLine& commandLine);
 
 // XScreenSaver starts hacks with its own switches (-root, -window-id ID), not a subcommand.
 bool isHackInvocation(int argc, char** argv);

@@ -6,13 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/options.h"
 #include "foundation/error.h"
@@ -34,11 +34,13 @@ void holdStandardDescriptors() {
     }
 }
 
-bool isSubcommand(CLI::App& app, const char* name) {
-    for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; }))
-        if (command->get_name() == name) return true;
-    return false;
-}
+// What `orvane --help` ends with: the other way to start it.
+constexpr const char* hackModes =
+    "Run as an XScreenSaver hack instead (see orvane(6)):\n"
+    "  orvane -root                 on the root window, or XSCREENSAVER_WINDOW's window\n"
+    "  orvane -window-id ID         on window ID, decimal or 0x-hex\n"
+    "  orvane (XSCREENSAVER_WINDOW set, no arguments)\n"
+    "  with -seed N, -max-fps N, -display NAME and XScreenSaver's standard switches.";
 
 }  // namespace
 
@@ -46,33 +48,16 @@ int main(int argc, char** argv) {
     using namespace orvane::app;
     holdStandardDescriptors();
     if (isHackInvocation(argc, argv)) return runAsHack(argc, argv);
-    CLI::App app{"Orvane: a generative-art screen saver", "orvane"};
-    app.require_subcommand(1);
-    CommandAction action;
-    addStillCommand(app, action);
-    addTraceCommand(app, action);
-    addRunCommand(app, action);
-    addRenderCommand(app, action);
-    addMotifsCommand(app, action);
-
-    // CLI11 reports a misspelt command as a missing one.
-    if (argc > 1 && argv[1][0] != '-' && !isSubcommand(app, argv[1])) {
-        std::cerr << "orvane: unknown command '" << argv[1]
-                  << "' (commands: still, trace, run, render, motifs; see orvane --help)\n";
-        return 2;
-    }
+    CommandLine commandLine("orvane", "Orvane: a generative-art screen saver", ORVANE_VERSION,
+                            hackModes);
+    addStillCommand(commandLine);
+    addTraceCommand(commandLine);
+    addRunCommand(commandLine);
+    addRenderCommand(commandLine);
+    addMotifsCommand(commandLine);
     try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::cerr << "orvane: " << e.what() << " (see orvane --help)\n";
-        return 2;
-    }
-    try {
-        return action ? action() : 0;
+        const CommandLine::Outcome outcome = commandLine.parse(argc, argv);
+        return outcome.action ? outcome.action() : outcome.status;
     } catch (const orvane::Interrupted& e) {
         std::cerr << "orvane: " << e.what() << '\n';
         return 128 + e.signal;

@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "app/options.h"
+#include "app/value_options.h"
 #include "compositor/compositor.h"
 #include "compositor/label.h"
 #include "geometry/block.h"
@@ -23,7 +24,7 @@ inline constexpr int maxSide = 512;
 
 struct MotifsOptions {
     std::string out;
-    std::string side = "96";
+    int side = 96;
 };
 
 int parseSide(const std::string& text) {
@@ -79,7 +80,7 @@ std::vector<Cell> sheetCells() {
 }
 
 int runMotifs(const MotifsOptions& options) {
-    const int side = parseSide(options.side);
+    const int side = options.side;
     checkWritableFile(options.out);
 
     // Pixels at scale 1: each cell is a block with a label line under it.
@@ -121,15 +122,15 @@ int runMotifs(const MotifsOptions& options) {
 
 }  // namespace
 
-void addMotifsCommand(CLI::App& app, CommandAction& action) {
+void addMotifsCommand(CommandLine& commandLine) {
     auto options = std::make_shared<MotifsOptions>();
-    auto* command = app.add_subcommand(
-        "motifs", "Render a sheet of all twenty motifs and of quarter turns to a PNG file");
-    command->add_option("--out", options->out, "Output PNG file")->required();
-    command->add_option("--side", options->side,
-                        "Side of each block in pixels, " + std::to_string(minSide) + " to " +
-                            std::to_string(maxSide) + " (default 96)");
-    command->callback([options, &action] { action = [options] { return runMotifs(*options); }; });
+    Command& command =
+        commandLine.add("motifs", "Render a sheet of the twenty motifs to a PNG file",
+                        [options] { return runMotifs(*options); });
+    command.add(fileOption("--out", options->out, "FILE", "Output PNG file", true));
+    command.add({"--side", "INT:[" + std::to_string(minSide) + ", " + std::to_string(maxSide) + "]",
+                 "Side of each block in pixels", std::to_string(options->side), false,
+                 [options](const std::string& text) { options->side = parseSide(text); }});
 }
 
 }  // namespace orvane::app

@@ -71,6 +71,13 @@ double parseNumber(const std::string& text, const std::string& option, double mi
     return v;
 }
 
+double parseFinite(const std::string& text, const std::string& option) {
+    double v = 0;
+    if (!parseDouble(text, v) || !std::isfinite(v))
+        throw UsageError(option + " must be a finite number, got '" + text + "'");
+    return v;
+}
+
 DeviceSize deviceSizeFor(Size size, double scale) {
     try {
         return frameSizeFor(size, scale);

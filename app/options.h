@@ -25,6 +25,8 @@ double parseScale(const std::string& text);
 // A finite number (of seconds, frames per second, ...) with a lower bound.
 double parseNumber(const std::string& text, const std::string& option, double minimum,
                    bool minimumAllowed = true);
+// Any finite number (a media time).
+double parseFinite(const std::string& text, const std::string& option);
 
 using DeviceSize = PixelSize;
 // frameSizeFor, its refusal of a size beyond maxFrameSidePixels as a UsageError.

@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/options.h"
+#include "app/value_options.h"
 #include "host/frame_rate_cap.h"
 #include "host/sdl/sdl_window.h"
 #if ORVANE_HAVE_X11
@@ -15,26 +16,21 @@ namespace orvane::app {
 
 namespace {
 struct RunOptions {
-    std::string window;
+    std::optional<Size> window;
     bool fullscreen = false;
-    std::string seed;
-    std::string maxFps;
+    std::optional<std::uint64_t> seed;
+    std::optional<double> maxFps;
 };
 
 int runShow(const RunOptions& options) {
     WindowOptions window;
-    if (!options.window.empty()) {
-        window.size = parseSize(options.window, "--window");
+    if (options.window) {
+        window.size = options.window;
         deviceSizeFor(*window.size, 1);  // refuses sizes no screen has
     }
     window.fullscreen = options.fullscreen;
-    if (!options.seed.empty()) window.firstSeed = parseSeed(options.seed);
-    if (!options.maxFps.empty()) {
-        const double fps = parseNumber(options.maxFps, "--max-fps", maxFramesPerSecondRange.lowest);
-        if (fps > maxFramesPerSecondRange.highest)
-            throw UsageError("--max-fps must be at most 1000, got '" + options.maxFps + "'");
-        window.maxFramesPerSecond = fps;
-    }
+    if (options.seed) window.firstSeed = options.seed;
+    window.maxFramesPerSecond = options.maxFps;
 #if ORVANE_HAVE_X11
     // SDL's X11 window uses the same libX11; without these a stale window id during shutdown
     // or a dead server ends the process through Xlib's own exit(1).
@@ -44,21 +40,23 @@ int runShow(const RunOptions& options) {
 }
 }  // namespace
 
-void addRunCommand(CLI::App& app, CommandAction& action) {
+void addRunCommand(CommandLine& commandLine) {
     auto options = std::make_shared<RunOptions>();
-    auto* command = app.add_subcommand("run", "Show the screen saver in a window or full screen");
-    auto* window = command->add_option("--window", options->window,
-                                       "Window size in points, WIDTHxHEIGHT (default 1280x720)");
-    auto* fullscreen =
-        command->add_flag("--fullscreen", options->fullscreen,
-                          "Cover the screen; any key, click or mouse movement ends it");
-    window->excludes(fullscreen);
-    command->add_option("--seed", options->seed,
-                        "Seed of the first scene, decimal or 0x-hex (default: a fresh random one)");
-    command->add_option("--max-fps", options->maxFps,
-                        "Redraws a second at most while something moves, 1 to 1000 "
-                        "(default: the display's rate, at most 60)");
-    command->callback([options, &action] { action = [options] { return runShow(*options); }; });
+    Command& command = commandLine.add("run", "Show the screen saver in a window or full screen",
+                                       [options] { return runShow(*options); });
+    command.add(
+        sizeOption("--window", options->window, "Window size in points (default 1280x720)"));
+    command.flag("--fullscreen", "Cover the screen; any key, click or mouse movement ends it",
+                 options->fullscreen);
+    command.excludes("--window", "--fullscreen");
+    command.add(seedOption(options->seed,
+                           "Seed of the first scene, decimal or 0x-hex "
+                           "(default: a fresh random one)"));
+    command.add(numberOption(
+        "--max-fps", options->maxFps,
+        NumberRange::atLeast(maxFramesPerSecondRange.lowest).upTo(maxFramesPerSecondRange.highest),
+        "Redraws a second at most while something moves "
+        "(default: the display's rate, at most 60)"));
 }
 
 }  // namespace orvane::app

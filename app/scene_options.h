@@ -1,25 +1,22 @@
 // The options every scene command takes: --size, --scale and --seed.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
 
+#include "app/command_line.h"
 #include "foundation/coordinates.h"
 
 namespace orvane::app {
 
 struct SceneOptions {
-    std::string size = "1920x1080";
-    std::string scale = "2";
-    std::string seed = "1";
-
-    // Checked values; UsageError on bad input.
-    Size points() const;
-    double backingScale() const;
-    std::uint64_t seedValue() const;
+    Size size{1920, 1080};
+    // still and trace: a high-density screen's; render sets its own.
+    double scale = 2;
+    std::uint64_t seed = 1;
 };
 
-void addSceneOptions(CLI::App& command, SceneOptions& options);
+// `scaleNote` ends --scale's description: why a command's default differs.
+void addSceneOptions(Command& command, SceneOptions& options, const std::string& scaleNote = {});
 
 }  // namespace orvane::app

@@ -1,6 +1,6 @@
-// `orvane still`: renders one picture of a scene to a PNG, SVG or PDF file. Without --at it shows
-// the fresh scene (grain only); with --at T it ticks the frames a trace would tick up to T and
-// shows the picture at media time start + T.
+// `orvane still`: renders one picture of a scene to a PNG, SVG or PDF file: it ticks the
+// frames a trace would tick up to --at T and shows the picture at media time start + T.
+// Without --at, T is a moment when the first composition stands complete.
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/scene_options.h"
 #include "app/still_format.h"
+#include "app/value_options.h"
 #include "compositor/compositor.h"
 #include "compositor/layer_dump.h"
 #include "foundation/error.h"
@@ -21,29 +22,31 @@
 namespace orvane::app {
 
 namespace {
+
+// The default --at, seconds: the first composition complete. It starts 0.65 s after the first
+// frame, its last reveal 1.96 s later at most (the wave's spread and jitter), and a reveal
+// takes 1.15 s, so every size and seed has it whole by 3.8 s; the beats after it change a few
+// blocks at a time.
+constexpr double defaultStillAt = 5;
+
 struct StillOptions {
     SceneOptions scene;
     FrameClockOptions clock;
     std::string out;
-    // As given; none when the option is absent (an empty value is a bad value, not absence).
-    std::optional<std::string> at;      // none: the fresh scene at time 0
+    double at = defaultStillAt;
     std::optional<std::string> layers;  // none: no layer dump
-    std::string atText, layersText;     // what the parser fills
 };
 
 int runStill(const StillOptions& options) {
     // 1. Every value and bound, before anything is built.
-    const Size size = options.scene.points();
-    const double scale = options.scene.backingScale();
-    const std::uint64_t seed = options.scene.seedValue();
+    const Size size = options.scene.size;
+    const double scale = options.scene.scale;
+    const std::uint64_t seed = options.scene.seed;
     const FrameClock clock = options.clock.clock();
+    const double at = options.at;
     checkSceneBounds(size, scale);
-    std::optional<double> at;
-    if (options.at) {
-        at = parseNumber(*options.at, "--at", 0);
-        checkFrameCount(clock, *at, "--at");
-        checkShowTime(clock.start, *at, "--at");
-    }
+    checkFrameCount(clock, at, "--at");
+    checkShowTime(clock.start, at, "--at");
     const StillFormat format = stillFormatFor(options.out);
     checkWritableFile(options.out);
     if (options.layers) {
@@ -57,16 +60,12 @@ int runStill(const StillOptions& options) {
     try {
         OrvaneScene scene(size, scale, seed);
         const DeviceSize device = deviceSizeFor(size, scene.scale());
-        double time = 0;
-        if (at) {
-            // Every tick up to and including --at, as the trace ticks them.
-            clock.runTicks(0, clock.ticksWithin(*at, FrameClock::End::included),
-                           [&](double tickTime) {
-                               throwIfStopRequested("still");
-                               scene.tick(tickTime);
-                           });
-            time = clock.start + *at;
-        }
+        // Every tick up to and including --at, as the trace ticks them.
+        clock.runTicks(0, clock.ticksWithin(at, FrameClock::End::included), [&](double tickTime) {
+            throwIfStopRequested("still");
+            scene.tick(tickTime);
+        });
+        const double time = clock.start + at;
 
         if (format == StillFormat::png) {
             Compositor compositor(device.width, device.height, scene.scale());
@@ -89,28 +88,24 @@ int runStill(const StillOptions& options) {
 }
 }  // namespace
 
-void addStillCommand(CLI::App& app, CommandAction& action) {
+void addStillCommand(CommandLine& commandLine) {
     auto options = std::make_shared<StillOptions>();
-    auto* command = app.add_subcommand(
-        "still",
-        "Render one picture of a scene to a PNG file, or as vectors to an SVG or PDF file");
-    addSceneOptions(*command, options->scene);
-    command
-        ->add_option("--out", options->out,
-                     "Output file: .png, or .svg / .pdf for vectors on a page of --size points "
-                     "showing the picture the PNG at --scale shows")
-        ->required();
-    auto* at =
-        command->add_option("--at", options->atText,
-                            "Seconds after the first frame: tick the scene up to then and show it");
-    auto* layers = command->add_option("--layers", options->layersText,
-                                       "Also write the layer tree as shown, as JSON, to this file");
-    addFrameClockOptions(*command, options->clock);
-    command->callback([options, at, layers, &action] {
-        if (at->count() > 0) options->at = options->atText;
-        if (layers->count() > 0) options->layers = options->layersText;
-        action = [options] { return runStill(*options); };
-    });
+    Command& command = commandLine.add(
+        "still", "Render one picture of a scene to a PNG file, or as vectors to an SVG or PDF file",
+        [options] { return runStill(*options); });
+    addSceneOptions(command, options->scene);
+    command.add(fileOption("--out", options->out, "FILE",
+                           "Output file: .png, or .svg / .pdf for vectors on a page of --size "
+                           "points showing the picture the PNG at --scale shows",
+                           true));
+    command.add(numberOption("--at", options->at, NumberRange::atLeast(0),
+                             "Seconds after the first frame: tick the scene up to then and show "
+                             "it. The default shows the first composition complete, its reveals "
+                             "done; 0 shows the first frame, before any block",
+                             shownNumber(options->at)));
+    command.add(fileOption("--layers", options->layers, "FILE",
+                           "Also write the layer tree as shown, as JSON, to this file", false));
+    addFrameClockOptions(command, options->clock);
 }
 
 }  // namespace orvane::app

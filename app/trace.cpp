@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/scene_options.h"
 #include "app/trace_format.h"
+#include "app/value_options.h"
 #include "foundation/error.h"
 #include "scene/orvane_scene.h"
 
@@ -20,7 +21,7 @@ namespace {
 struct TraceOptions {
     SceneOptions scene;
     FrameClockOptions clock;
-    std::string seconds = "120";
+    double seconds = 120;
 };
 
 // Stops the run at the first failed write (a full disk, /dev/full, a closed stdout) instead of
@@ -34,10 +35,10 @@ void checkWritten(std::ostream& out) {
 }
 
 int runTrace(const TraceOptions& options) {
-    const Size size = options.scene.points();
-    const double scale = options.scene.backingScale();
-    const std::uint64_t seed = options.scene.seedValue();
-    const double seconds = parseNumber(options.seconds, "--seconds", 0);
+    const Size size = options.scene.size;
+    const double scale = options.scene.scale;
+    const std::uint64_t seed = options.scene.seed;
+    const double seconds = options.seconds;
     const FrameClock clock = options.clock.clock();
     checkFrameCount(clock, seconds, "--seconds");
     checkSceneBounds(size, scale);
@@ -60,14 +61,14 @@ int runTrace(const TraceOptions& options) {
 }
 }  // namespace
 
-void addTraceCommand(CLI::App& app, CommandAction& action) {
+void addTraceCommand(CommandLine& commandLine) {
     auto options = std::make_shared<TraceOptions>();
-    auto* command = app.add_subcommand("trace", "Print what a scene does, as JSON Lines");
-    addSceneOptions(*command, options->scene);
-    command->add_option("--seconds", options->seconds, "Length of the run, seconds")
-        ->capture_default_str();
-    addFrameClockOptions(*command, options->clock);
-    command->callback([options, &action] { action = [options] { return runTrace(*options); }; });
+    Command& command = commandLine.add("trace", "Print what a scene does, as JSON Lines",
+                                       [options] { return runTrace(*options); });
+    addSceneOptions(command, options->scene);
+    command.add(numberOption("--seconds", options->seconds, NumberRange::atLeast(0),
+                             "Length of the run, seconds", shownNumber(options->seconds)));
+    addFrameClockOptions(command, options->clock);
 }
 
 }  // namespace orvane::app
