@@ -8,6 +8,7 @@
 
 #include "compositor/internal/cairo_path.h"
 #include "compositor/internal/cairo_status.h"
+#include "compositor/internal/grain_fold.h"
 #include "compositor/internal/image_cache.h"
 #include "compositor/internal/layer_geometry.h"
 #include "compositor/internal/occlusion.h"
@@ -55,6 +56,7 @@ struct Canvas {
     Frame& frame;
     compositing::ImageCache& images;
     compositing::OverlayCache& overlays;
+    compositing::GrainedFills& grainedFills;
 };
 
 // One render pass over one tree.
@@ -69,9 +71,17 @@ class Painter {
           shortcuts_(shortcuts),
           occlusion_(occlusion) {}
 
+    // Leaves `grain` out and fills every colour beneath it with the grain blended in
+    // (compositor/internal/grain_fold.h). `overlay` must outlive the pass.
+    void foldGrain(const compositing::FoldableGrain& grain, const GreyOverlay& overlay) {
+        grain_ = grain;
+        grainOverlay_ = &overlay;
+    }
+
     void drawTree(const Layer& root, const Affine& device, PixelRect clip) {
         clip_ = clip;
         clipIsExact_ = true;
+        layerClip_ = {0, 0, canvas_.frame.width(), canvas_.frame.height()};
         draw(root, device);
     }
 
@@ -98,17 +108,27 @@ class Painter {
     // whole pixels.
     PixelRect clip_;
     bool clipIsExact_ = true;
+    // A box holding the clips the layers set, whatever the region redrawn, for decisions that
+    // must not depend on the region.
+    PixelRect layerClip_;
     // Groups pushed; at 0 Cairo draws straight into the frame.
     int groupDepth_ = 0;
+    // The grain folded into the fills, if it is; masks being drawn (their colours only give
+    // alpha, so they stay plain).
+    std::optional<compositing::FoldableGrain> grain_;
+    const GreyOverlay* grainOverlay_ = nullptr;
+    int maskDepth_ = 0;
 
     struct ClipState {
         PixelRect box;
         bool exact;
+        PixelRect layerBox;
     };
-    ClipState clipState() const { return {clip_, clipIsExact_}; }
+    ClipState clipState() const { return {clip_, clipIsExact_, layerClip_}; }
     void restoreClipState(const ClipState& state) {
         clip_ = state.box;
         clipIsExact_ = state.exact;
+        layerClip_ = state.layerBox;
     }
 
     // True when opaque layers painted after the layer's whole subtree hide all of `reach`.
@@ -144,7 +164,7 @@ class Painter {
     }
 
     void draw(const Layer& layer, const Affine& parent) {
-        if (!isShown(layer)) return;
+        if (!isShown(layer) || (grain_ && &layer == grain_->layer)) return;
         auto matrix = layerMatrix(layer, parent, time_);
         if (!matrix) return;
         const Affine& m = *matrix;
@@ -202,7 +222,9 @@ class Painter {
         cairo_pattern_t* content = popGroup();
 
         pushGroup(CAIRO_CONTENT_ALPHA);
+        ++maskDepth_;
         draw(*layer.mask, m);
+        --maskDepth_;
         cairo_pattern_t* alpha = popGroup();
 
         const bool faded = layer.opacity < 1;
@@ -234,9 +256,10 @@ class Painter {
             const PixelRect inside = interiorPixels(m, layer.bounds);
             const PixelRect touched = PixelRect::covering(boundsBox(m, layer.bounds), 0);
             const bool exact = layer.cornerRadius <= 0 && !inside.empty() && inside == touched;
-            clip_ = clip_.intersected(
-                exact ? inside
-                      : PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels));
+            const PixelRect box =
+                exact ? inside : PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels);
+            clip_ = clip_.intersected(box);
+            layerClip_ = layerClip_.intersected(box);
             clipIsExact_ = clipIsExact_ && exact;
         }
 
@@ -244,10 +267,8 @@ class Painter {
         if (const ShapeLayer* shape = filledShape(layer)) {
             setMatrix(cr_, m);
             if (compositing::setPath(cr_, shape->path)) {
-                const Color& c = *shape->fillColor;
                 cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-                cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha);
-                cairo_fill(cr_);
+                fillPath(*shape->fillColor, m);
             }
         }
         for (const LayerRef& child : layer.sublayers()) draw(*child, m);
@@ -264,18 +285,23 @@ class Painter {
     // edges), so any other background is drawn whole unless it is hidden entirely. Expects the
     // layer's matrix set.
     void drawBackground(const Layer& layer, const Affine& m) {
+        const PixelRect inside = interiorPixels(m, layer.bounds);
+        const bool onWholePixels = layer.cornerRadius <= 0 && !inside.empty() &&
+                                   inside == PixelRect::covering(boundsBox(m, layer.bounds), 0);
         std::vector<PixelRect> visible;
         bool cut = false;
-        if (const Occlusion::Span* span = occlusion_ ? occlusion_->spanOf(layer) : nullptr) {
+        const Occlusion::Span* span = occlusion_ ? occlusion_->spanOf(layer) : nullptr;
+        if (span) {
             const PixelRect area =
                 PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels)
                     .intersected(clip_);
             visible = occlusion_->visiblePart(area, span->first + 1);
             if (visible.empty()) return;
-            const PixelRect inside = interiorPixels(m, layer.bounds);
-            const bool onWholePixels = layer.cornerRadius <= 0 && !inside.empty() &&
-                                       inside == PixelRect::covering(boundsBox(m, layer.bounds), 0);
             cut = onWholePixels && !(visible.size() == 1 && visible.front() == area);
+        }
+        if (onWholePixels && grain_ && maskDepth_ == 0 && groupDepth_ == 0 && clipIsExact_) {
+            copyGrained(*layer.backgroundColor, span ? visible : std::vector{clip_}, inside);
+            return;
         }
         if (cut) {
             cairo_save(cr_);
@@ -285,11 +311,51 @@ class Painter {
             cairo_clip(cr_);
             setMatrix(cr_, m);
         }
-        const Color& c = *layer.backgroundColor;
         compositing::setRoundedRect(cr_, layer.bounds, layer.cornerRadius);
-        cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha);
-        cairo_fill(cr_);
+        fillPath(*layer.backgroundColor, m);
         if (cut) cairo_restore(cr_);
+    }
+
+    // A box of whole pixels filled with the grained colour by copying rows of its tile
+    // straight into the frame: what Cairo's fill gives, without its per-row calls. The frame
+    // must be the target and `clip_` exact.
+    void copyGrained(const Color& color, const std::vector<PixelRect>& rects,
+                     const PixelRect& box) {
+        const compositing::GrainedTile& tile =
+            canvas_.grainedFills.tileFor(color, *grain_, *grainOverlay_);
+        cairo_surface_flush(canvas_.surface);
+        for (const PixelRect& r : rects) {
+            const PixelRect area = r.intersected(box).intersected(clip_);
+            if (area.empty()) continue;
+            compositing::copyTiled(tile, canvas_.frame, area, grain_->originX, grain_->originY);
+            cairo_surface_mark_dirty_rectangle(canvas_.surface, area.x, area.y, area.width,
+                                               area.height);
+        }
+    }
+
+    // Fills the current path (built under `m`, which stays the matrix) with `color`, or with
+    // the colour under the folded grain. That source lives in device space, set while the
+    // matrix is the identity (the path keeps its device coordinates), and is opaque, so the
+    // source operator gives what over does while letting Cairo copy its rows.
+    void fillPath(const Color& color, const Affine& m) {
+        if (grain_ && maskDepth_ == 0) {
+            cairo_identity_matrix(cr_);
+            double x1, y1, x2, y2;
+            cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
+            // Cairo's copy depends on the extents it composites, the path's cut by the clip:
+            // decided on the layers' clips alone, so that a region comes out as in a frame.
+            const PixelRect extents =
+                PixelRect::covering({x1, y1, x2, y2}, 1).intersected(layerClip_);
+            cairo_set_source(
+                cr_, canvas_.grainedFills.patternFor(color, *grain_, *grainOverlay_, extents));
+            cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+            cairo_fill(cr_);
+            cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+            setMatrix(cr_, m);
+            return;
+        }
+        cairo_set_source_rgba(cr_, color.red, color.green, color.blue, color.alpha);
+        cairo_fill(cr_);
     }
 
     // The image stretched over the bounds, its row 0 at the top.
@@ -421,6 +487,7 @@ struct Compositor::Impl {
     const void* targetData = nullptr;
     compositing::ImageCache images;
     compositing::OverlayCache overlays;
+    compositing::GrainedFills grainedFills;
 
     ~Impl() { cairo_surface_destroy(target); }
 
@@ -456,14 +523,15 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
     // 2. A context over the frame, clipped to those pixels.
     impl_->images.dropUnused();
     impl_->overlays.dropUnused();
+    impl_->grainedFills.dropUnused();
     cairo_surface_t* surface = impl_->surfaceOver(frame_);
     compositing::throwIfFailed(cairo_surface_status(surface), "compositor");
     cairo_surface_mark_dirty(surface);  // callers may have written to the frame
-    cairo_t* cr = cairo_create(surface);
-    if (const cairo_status_t status = cairo_status(cr)) {
-        cairo_destroy(cr);
-        compositing::throwIfFailed(status, "compositor");
-    }
+    // Destroyed however the pass ends: a cache may throw midway when out of memory.
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface),
+                                                               &cairo_destroy);
+    cairo_t* cr = context.get();
+    compositing::throwIfFailed(cairo_status(cr), "compositor");
     cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
     cairo_clip(cr);
 
@@ -473,8 +541,18 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
     // 4. Clear to transparent unless the root paints over every pixel anyway; then the tree.
     std::optional<Occlusion> occlusion;
     if (shortcuts_) occlusion.emplace(root, device, time);
-    const Canvas canvas{cr, surface, frame_, impl_->images, impl_->overlays};
+    const Canvas canvas{cr, surface, frame_, impl_->images, impl_->overlays, impl_->grainedFills};
     Painter painter(canvas, time, shortcuts_, occlusion ? &*occlusion : nullptr);
+    // Decided on the whole frame, not the region, so that a region comes out as in a full
+    // frame.
+    const PixelRect wholeFrame{0, 0, frame_.width(), frame_.height()};
+    if (shortcuts_ && grainFolding_ && painter.coversOpaquely(root, device, wholeFrame)) {
+        if (auto grain = compositing::foldableGrain(root, device, time, wholeFrame)) {
+            if (const GreyOverlay* overlay =
+                    impl_->overlays.overlayFor(grain->image, grain->opacity))
+                painter.foldGrain(*grain, *overlay);
+        }
+    }
     if (!painter.coversOpaquely(root, device, clip)) {
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_paint(cr);
@@ -483,7 +561,7 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
     painter.drawTree(root, device, clip);
 
     const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
+    context.reset();
     cairo_surface_flush(surface);
     compositing::throwIfFailed(status, "compositor");
 }
