@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <set>
 #include <utility>
+#include <vector>
 
 #include "compositor/frame.h"
 #include "compositor/internal/cairo_status.h"
@@ -41,7 +41,8 @@ std::optional<FoldableGrain> tiledGrain(const Layer& grain, const Affine& m, dou
         grain.asShapeLayer() || !(grain.opacity < 1))
         return std::nullopt;
     FoldableGrain found{&grain, nullptr, grain.opacity, 0, 0};
-    std::set<std::pair<int, int>> cells;
+    std::vector<std::pair<int, int>> cells;  // (row, column) of each tile
+    cells.reserve(grain.sublayers().size());
     for (const LayerRef& child : grain.sublayers()) {
         const Layer& tile = *child;
         if (!isShown(tile)) continue;
@@ -51,10 +52,11 @@ std::optional<FoldableGrain> tiledGrain(const Layer& grain, const Affine& m, dou
             return std::nullopt;
         if (!found.image) found.image = tile.contents;
         if (tile.contents != found.image) return std::nullopt;
-        const auto tm = layerMatrix(tile, m, time);
-        if (!tm || tm->xy != 0 || tm->yx != 0 || !(tm->xx > 0) || !(tm->yy < 0))
+        // Upright with a box of the image's size, so invertible: no need to ask Cairo.
+        const Affine tm = tile.transformAt(time, m);
+        if (!tm.isFinite() || tm.xy != 0 || tm.yx != 0 || !(tm.xx > 0) || !(tm.yy < 0))
             return std::nullopt;
-        const Extent box = boundsBox(*tm, tile.bounds);
+        const Extent box = boundsBox(tm, tile.bounds);
         for (double v : {box.minX, box.minY, box.maxX, box.maxY})
             if (!isWholePixel(v)) return std::nullopt;
         const PixelRect pixels = PixelRect::covering(box, 0);
@@ -66,16 +68,19 @@ std::optional<FoldableGrain> tiledGrain(const Layer& grain, const Affine& m, dou
         }
         if (floorMod(pixels.x, w) != found.originX || floorMod(pixels.y, h) != found.originY)
             return std::nullopt;
-        if (!cells.emplace(floorDiv(pixels.x, w), floorDiv(pixels.y, h)).second)
-            return std::nullopt;  // two tiles on one cell
+        cells.emplace_back(floorDiv(pixels.y, h), floorDiv(pixels.x, w));
     }
     if (!found.image || frame.empty()) return std::nullopt;
+    std::sort(cells.begin(), cells.end());
+    if (std::adjacent_find(cells.begin(), cells.end()) != cells.end())
+        return std::nullopt;  // two tiles on one cell
     const int w = found.image->width, h = found.image->height;
     for (int row = floorDiv(frame.y - found.originY, h);
          row <= floorDiv(frame.bottom() - 1 - found.originY, h); ++row)
         for (int col = floorDiv(frame.x - found.originX, w);
              col <= floorDiv(frame.right() - 1 - found.originX, w); ++col)
-            if (!cells.contains({col, row})) return std::nullopt;
+            if (!std::binary_search(cells.begin(), cells.end(), std::pair{row, col}))
+                return std::nullopt;
     return found;
 }
 
