@@ -335,8 +335,7 @@ class Painter {
 
     // Fills the current path (built under `m`, which stays the matrix) with `color`, or with
     // the colour under the folded grain. That source lives in device space, set while the
-    // matrix is the identity (the path keeps its device coordinates), and is opaque, so the
-    // source operator gives what over does while letting Cairo copy its rows.
+    // matrix is the identity (the path keeps its device coordinates).
     void fillPath(const Color& color, const Affine& m) {
         if (grain_ && maskDepth_ == 0) {
             cairo_identity_matrix(cr_);
@@ -346,9 +345,10 @@ class Painter {
             // decided on the layers' clips alone, so that a region comes out as in a frame.
             const PixelRect extents =
                 PixelRect::covering({x1, y1, x2, y2}, 1).intersected(layerClip_);
-            cairo_set_source(
-                cr_, canvas_.grainedFills.patternFor(color, *grain_, *grainOverlay_, extents));
-            cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+            const auto source =
+                canvas_.grainedFills.sourceFor(color, *grain_, *grainOverlay_, extents);
+            cairo_set_source(cr_, source.pattern);
+            cairo_set_operator(cr_, source.op);
             cairo_fill(cr_);
             cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
             setMatrix(cr_, m);

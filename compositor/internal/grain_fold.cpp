@@ -230,8 +230,8 @@ const GrainedTile& GrainedFills::tileFor(const Color& color, const FoldableGrain
     return entryFor(color, grain, overlay, 0).tile;
 }
 
-cairo_pattern_t* GrainedFills::patternFor(const Color& color, const FoldableGrain& grain,
-                                          const GreyOverlay& overlay, PixelRect extents) {
+GrainedFills::Source GrainedFills::sourceFor(const Color& color, const FoldableGrain& grain,
+                                             const GreyOverlay& overlay, PixelRect extents) {
     // Reach grows in steps, so that a scene's fills settle on one surface per colour.
     constexpr int step = 64;
     const int needed = std::max(extents.width, extents.height) - 1;
@@ -251,7 +251,7 @@ cairo_pattern_t* GrainedFills::patternFor(const Color& color, const FoldableGrai
     cairo_matrix_init_translate(&toSurface, -(grain.originX + double(cellX) * w),
                                 -(grain.originY + double(cellY) * h));
     cairo_pattern_set_matrix(tile.pattern, &toSurface);
-    return tile.pattern;
+    return {tile.pattern, fits ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER};
 }
 void GrainedFills::evictLeastRecentlyUsed() {
     auto oldest = std::min_element(entries_.begin(), entries_.end(), [](auto& a, auto& b) {

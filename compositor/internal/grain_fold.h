@@ -89,12 +89,18 @@ class GrainedFills {
                                const GreyOverlay& overlay);
 
     // The same colour as a source for filling a path whose device extents, as Cairo bounds
-    // them, lie in `extents`; to be set while the user space is device space. Placed on the
-    // grain's grid so that Cairo copies from it when the extents fit its surface; a larger
-    // fill gets the pattern placed so that Cairo never does, whatever the clip (the copy
-    // rounds soft edges a little differently), and composites the repeating tile.
-    cairo_pattern_t* patternFor(const Color& color, const FoldableGrain& grain,
-                                const GreyOverlay& overlay, PixelRect extents);
+    // them, lie in `extents`; to be set while the user space is device space, with the
+    // operator given. When the extents fit the surface: placed on the grain's grid inside it,
+    // with the source operator (the same as over for an opaque source), so that Cairo copies
+    // rows from it. A larger fill composites the repeating tile with over, the pattern placed
+    // so that Cairo never copies, whatever the clip (the copy rounds soft edges a little
+    // differently, and its source operator would go through a temporary mask instead).
+    struct Source {
+        cairo_pattern_t* pattern;
+        cairo_operator_t op;
+    };
+    Source sourceFor(const Color& color, const FoldableGrain& grain, const GreyOverlay& overlay,
+                     PixelRect extents);
 
     // Releases the tiles of grain images nobody holds any more.
     void dropUnused();
