@@ -1,10 +1,11 @@
 // Full frames of a busy scene at 3840 x 2160 device pixels (1920 x 1080 points at scale 2):
 // paper, 45 blocks with grounds and shapes (one mid-turn, one under an iris reveal), and the
-// grain (384 x 384 tiles at opacity 0.07). The baseline is a plain fill of the same pixels
-// (the whole buffer, or the redrawn rectangle), measured in the same run; each benchmark
-// reports its median thread CPU time against it as x_fill. Read the ratios with
+// grain (384 x 384 tiles at opacity 0.07), folded into the fills beneath it. The baseline is a
+// plain fill of the same pixels (the whole buffer, or the redrawn rectangle), measured in the same
+// run; each benchmark reports its median thread CPU time against it as x_fill. Read the ratios with
 // --benchmark_repetitions=3 (their median); absolute times on a shared machine drift.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <time.h>
 
 #include <algorithm>
@@ -123,6 +124,28 @@ void BM_PlainFill(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * std::int64_t{widthPixels} * heightPixels * 4);
 }
 BENCHMARK(BM_PlainFill)->Unit(benchmark::kMillisecond);
+
+// Cairo's own fill of the whole frame with one opaque colour, against the same plain fill:
+// how far the fill the frames are measured against is from what Cairo itself reaches (its
+// large fills stream past the cache).
+void BM_CairoSolidFill(benchmark::State& state) {
+    Frame frame(widthPixels, heightPixels);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(frame.data()), CAIRO_FORMAT_ARGB32, widthPixels,
+        heightPixels, frame.strideBytes());
+    double shade = 0;
+    const auto samples = cpuSamples(state, [&] {
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 0.9, 0.85, shade = 0.8 - shade);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    });
+    cairo_surface_destroy(surface);
+    reportAgainstFill(state, samples, plainFillSeconds());
+}
+BENCHMARK(BM_CairoSolidFill)->Unit(benchmark::kMillisecond);
 
 // Arguments: shortcuts on (1) or off (0).
 void BM_FullFrame(benchmark::State& state) {

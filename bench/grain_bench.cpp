@@ -1,8 +1,14 @@
 // The grain over a whole 3840 x 2160 frame: 384 x 384 grey tiles at opacity 0.07, one texel
 // per device pixel, against a plain fill of the frame measured in the same run (x_fill).
-//   direct:0 the tiles painted as Cairo does it (nearest pattern, paint_with_alpha per tile)
-//   direct:1 our direct blend (compositor/grey_blend.h), the compositor's fast path
-// Both give the same pixels (tests/compositor/grey_blend_test.cpp).
+//   way:0 the tiles painted over the paper as Cairo does it (nearest pattern,
+//         paint_with_alpha per tile)
+//   way:1 our direct blend over the paper (compositor/grey_blend.h), a separate pass
+//   way:2 what the grain costs now: a scene of paper and grain rendered by the compositor,
+//         the grain folded into the paper's fill (compositor/internal/grain_fold.h), so the
+//         paper and its grain together
+//   way:3 the same scene with folding off: the paper filled, then the grain blended
+// 0 and 1 give the same pixels (tests/compositor/grey_blend_test.cpp), 2 and 3 too (the
+// paper is one box on whole pixels).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <time.h>
@@ -11,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "compositor/compositor.h"
 #include "compositor/frame.h"
 #include "compositor/grey_blend.h"
 #include "scene/orvane_scene.h"
@@ -56,9 +63,9 @@ cairo_surface_t* greySurface(const GreyImage& image) {
     return s;
 }
 
-// Arguments: Cairo (0) or the direct blend (1).
 void BM_GrainPass(benchmark::State& state) {
     const OrvaneScene scene({1920, 1080}, 2, 0x5eed);
+    const int way = static_cast<int>(state.range(0));
     const GreyImage& image = scene.grainImage();
     Frame frame(widthPixels, heightPixels);
     std::fill(frame.data(), frame.data() + frame.pixels().size(), 0xffefe7d6u);
@@ -69,12 +76,16 @@ void BM_GrainPass(benchmark::State& state) {
         heightPixels, frame.strideBytes());
     cairo_surface_t* tile = greySurface(image);
     const GreyOverlay overlay(image, maskByteForOpacity(grainOpacity));
-    const bool direct = state.range(0) != 0;
+    Compositor compositor(widthPixels, heightPixels, 2);
+    compositor.setGrainFoldingEnabled(way == 2);
 
     std::vector<double> samples;
     for (auto _ : state) {
         const double start = cpuSeconds();
-        if (direct) {
+        if (way >= 2) {
+            compositor.render(*scene.root(), 0);
+            benchmark::DoNotOptimize(compositor.frame().data());
+        } else if (way == 1) {
             for (int y = 0; y < heightPixels; y += image.height)
                 for (int x = 0; x < widthPixels; x += image.width)
                     overlay.blendInto(frame, {x, y, image.width, image.height}, x, y);
@@ -104,7 +115,7 @@ void BM_GrainPass(benchmark::State& state) {
     state.counters["fill_ms"] = fill * 1e3;
     state.counters["x_fill"] = pass / fill;
 }
-BENCHMARK(BM_GrainPass)->ArgName("direct")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrainPass)->ArgName("way")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane

@@ -9,6 +9,7 @@
 #include "compositor/internal/backing_store.h"
 #include "compositor/internal/cairo_path.h"
 #include "compositor/internal/cairo_status.h"
+#include "compositor/internal/grain_fold.h"
 #include "compositor/internal/image_cache.h"
 #include "compositor/internal/layer_geometry.h"
 #include "compositor/internal/occlusion.h"
@@ -58,6 +59,7 @@ struct Canvas {
     Frame& frame;
     compositing::ImageCache& images;
     compositing::OverlayCache& overlays;
+    compositing::GrainedFills& grainedFills;
     compositing::BackingStores* stores = nullptr;  // null: draw everything
     // A target's own way with some faded layers; null draws every one through a group.
     compositing::FadedLayerPainter* fadedLayers = nullptr;
@@ -75,9 +77,17 @@ class Painter {
           shortcuts_(shortcuts),
           occlusion_(occlusion) {}
 
+    // Leaves `grain` out and fills every colour beneath it with the grain blended in
+    // (compositor/internal/grain_fold.h). `overlay` must outlive the pass.
+    void foldGrain(const compositing::FoldableGrain& grain, const GreyOverlay& overlay) {
+        grain_ = grain;
+        grainOverlay_ = &overlay;
+    }
+
     void drawTree(const Layer& root, const Affine& device, PixelRect clip) {
         clip_ = clip;
         clipIsExact_ = true;
+        layerClip_ = {0, 0, canvas_.frame.width(), canvas_.frame.height()};
         draw(root, device);
     }
 
@@ -86,6 +96,8 @@ class Painter {
     void drawContentOnly(const Layer& layer, const Affine& m, PixelRect clip) {
         clip_ = clip;
         clipIsExact_ = true;
+        layerClip_ = {0, 0, canvas_.frame.width(), canvas_.frame.height()};
+        groupDepth_ = 1;  // a surface of its own: nothing is written to the frame directly
         drawContent(layer, m);
     }
 
@@ -112,8 +124,16 @@ class Painter {
     // whole pixels.
     PixelRect clip_;
     bool clipIsExact_ = true;
+    // A box holding the clips the layers set, whatever the region redrawn, for decisions that
+    // must not depend on the region.
+    PixelRect layerClip_;
     // Groups pushed; at 0 Cairo draws straight into the frame.
     int groupDepth_ = 0;
+    // The grain folded into the fills, if it is; masks being drawn (their colours only give
+    // alpha, so they stay plain).
+    std::optional<compositing::FoldableGrain> grain_;
+    const GreyOverlay* grainOverlay_ = nullptr;
+    int maskDepth_ = 0;
 
     // A layer's content as its backing store keeps it (compositor/internal/backing_store.h).
     struct Stored {
@@ -124,11 +144,13 @@ class Painter {
     struct ClipState {
         PixelRect box;
         bool exact;
+        PixelRect layerBox;
     };
-    ClipState clipState() const { return {clip_, clipIsExact_}; }
+    ClipState clipState() const { return {clip_, clipIsExact_, layerClip_}; }
     void restoreClipState(const ClipState& state) {
         clip_ = state.box;
         clipIsExact_ = state.exact;
+        layerClip_ = state.layerBox;
     }
 
     // True when opaque layers painted after the layer's whole subtree hide all of `reach`.
@@ -164,7 +186,7 @@ class Painter {
     }
 
     void draw(const Layer& layer, const Affine& parent) {
-        if (!isShown(layer)) return;
+        if (!isShown(layer) || (grain_ && &layer == grain_->layer)) return;
         auto matrix = layerMatrix(layer, parent, time_);
         if (!matrix) return;
         const Affine& m = *matrix;
@@ -234,7 +256,9 @@ class Painter {
         }
 
         pushGroup(CAIRO_CONTENT_ALPHA);
+        ++maskDepth_;
         draw(*layer.mask, m);
+        --maskDepth_;
         cairo_pattern_t* alpha = popGroup();
 
         const bool faded = layer.opacity < 1;
@@ -264,8 +288,9 @@ class Painter {
     // The stored raster of the layer's content, when a copy of it is exactly what drawing it
     // would give and it was drawn unchanged in an earlier frame; none otherwise.
     std::optional<Stored> storedRaster(const Layer& layer, const Affine& m) {
-        if (!canvas_.stores || !layer.masksToBounds || layer.cornerRadius > 0 || layer.contents ||
-            layer.asShapeLayer() || !layer.backgroundColor || layer.backgroundColor->alpha < 1)
+        if (!canvas_.stores || maskDepth_ > 0 || !layer.masksToBounds || layer.cornerRadius > 0 ||
+            layer.contents || layer.asShapeLayer() || !layer.backgroundColor ||
+            layer.backgroundColor->alpha < 1)
             return std::nullopt;
         const PixelRect inside = interiorPixels(m, layer.bounds);
         if (inside.empty() || inside != PixelRect::covering(boundsBox(m, layer.bounds), 0))
@@ -275,9 +300,15 @@ class Painter {
         LayerDigest digest;
         if (box.empty() || !digestContent(layer, m, digest)) return std::nullopt;
         cairo_surface_t* surface = canvas_.stores->rasterFor(digest.value, box, [&](cairo_t* cr) {
-            const Canvas canvas{
-                cr, canvas_.surface, canvas_.frame, canvas_.images, canvas_.overlays, nullptr};
-            Painter(canvas, time_, shortcuts_, nullptr).drawContentOnly(layer, m, box);
+            const Canvas canvas{cr,
+                                canvas_.surface,
+                                canvas_.frame,
+                                canvas_.images,
+                                canvas_.overlays,
+                                canvas_.grainedFills};
+            Painter painter(canvas, time_, shortcuts_, nullptr);
+            if (grain_) painter.foldGrain(*grain_, *grainOverlay_);
+            painter.drawContentOnly(layer, m, box);
         });
         if (!surface) return std::nullopt;
         return Stored{surface, box};
@@ -291,6 +322,13 @@ class Painter {
         digest.add(m);
         digest.add(layer.bounds);
         digest.add(layer.backgroundColor);
+        // The grain folded into the fills, or none.
+        digest.add(grain_ ? grain_->image.get() : nullptr);
+        if (grain_) {
+            digest.add(grain_->opacity);
+            digest.add(std::uint64_t(std::int64_t(grain_->originX)));
+            digest.add(std::uint64_t(std::int64_t(grain_->originY)));
+        }
         for (const LayerRef& child : layer.sublayers()) {
             digest.add(child.get());
             digestLayer(*child, time_, digest, true);
@@ -343,9 +381,10 @@ class Painter {
             const PixelRect inside = interiorPixels(m, layer.bounds);
             const PixelRect touched = PixelRect::covering(boundsBox(m, layer.bounds), 0);
             const bool exact = layer.cornerRadius <= 0 && !inside.empty() && inside == touched;
-            clip_ = clip_.intersected(
-                exact ? inside
-                      : PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels));
+            const PixelRect box =
+                exact ? inside : PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels);
+            clip_ = clip_.intersected(box);
+            layerClip_ = layerClip_.intersected(box);
             clipIsExact_ = clipIsExact_ && exact;
         }
 
@@ -353,10 +392,8 @@ class Painter {
         if (const ShapeLayer* shape = filledShape(layer)) {
             setMatrix(cr_, m);
             if (compositing::setPath(cr_, shape->path)) {
-                const Color& c = *shape->fillColor;
                 cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-                cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha);
-                cairo_fill(cr_);
+                fillPath(*shape->fillColor, m);
             }
         }
         for (const LayerRef& child : layer.sublayers()) draw(*child, m);
@@ -373,18 +410,23 @@ class Painter {
     // edges), so any other background is drawn whole unless it is hidden entirely. Expects the
     // layer's matrix set.
     void drawBackground(const Layer& layer, const Affine& m) {
+        const PixelRect inside = interiorPixels(m, layer.bounds);
+        const bool onWholePixels = layer.cornerRadius <= 0 && !inside.empty() &&
+                                   inside == PixelRect::covering(boundsBox(m, layer.bounds), 0);
         std::vector<PixelRect> visible;
         bool cut = false;
-        if (const Occlusion::Span* span = occlusion_ ? occlusion_->spanOf(layer) : nullptr) {
+        const Occlusion::Span* span = occlusion_ ? occlusion_->spanOf(layer) : nullptr;
+        if (span) {
             const PixelRect area =
                 PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels)
                     .intersected(clip_);
             visible = occlusion_->visiblePart(area, span->first + 1);
             if (visible.empty()) return;
-            const PixelRect inside = interiorPixels(m, layer.bounds);
-            const bool onWholePixels = layer.cornerRadius <= 0 && !inside.empty() &&
-                                       inside == PixelRect::covering(boundsBox(m, layer.bounds), 0);
             cut = onWholePixels && !(visible.size() == 1 && visible.front() == area);
+        }
+        if (onWholePixels && grain_ && maskDepth_ == 0 && groupDepth_ == 0 && clipIsExact_) {
+            copyGrained(*layer.backgroundColor, span ? visible : std::vector{clip_}, inside);
+            return;
         }
         if (cut) {
             cairo_save(cr_);
@@ -394,11 +436,51 @@ class Painter {
             cairo_clip(cr_);
             setMatrix(cr_, m);
         }
-        const Color& c = *layer.backgroundColor;
         compositing::setRoundedRect(cr_, layer.bounds, layer.cornerRadius);
-        cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.alpha);
-        cairo_fill(cr_);
+        fillPath(*layer.backgroundColor, m);
         if (cut) cairo_restore(cr_);
+    }
+
+    // A box of whole pixels filled with the grained colour by copying rows of its tile
+    // straight into the frame: what Cairo's fill gives, without its per-row calls. The frame
+    // must be the target and `clip_` exact.
+    void copyGrained(const Color& color, const std::vector<PixelRect>& rects,
+                     const PixelRect& box) {
+        const compositing::GrainedTile& tile =
+            canvas_.grainedFills.tileFor(color, *grain_, *grainOverlay_);
+        cairo_surface_flush(canvas_.surface);
+        for (const PixelRect& r : rects) {
+            const PixelRect area = r.intersected(box).intersected(clip_);
+            if (area.empty()) continue;
+            compositing::copyTiled(tile, canvas_.frame, area, grain_->originX, grain_->originY);
+            cairo_surface_mark_dirty_rectangle(canvas_.surface, area.x, area.y, area.width,
+                                               area.height);
+        }
+    }
+
+    // Fills the current path (built under `m`, which stays the matrix) with `color`, or with
+    // the colour under the folded grain. That source lives in device space, set while the
+    // matrix is the identity (the path keeps its device coordinates).
+    void fillPath(const Color& color, const Affine& m) {
+        if (grain_ && maskDepth_ == 0) {
+            cairo_identity_matrix(cr_);
+            double x1, y1, x2, y2;
+            cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
+            // Cairo's copy depends on the extents it composites, the path's cut by the clip:
+            // decided on the layers' clips alone, so that a region comes out as in a frame.
+            const PixelRect extents =
+                PixelRect::covering({x1, y1, x2, y2}, 1).intersected(layerClip_);
+            const auto source =
+                canvas_.grainedFills.sourceFor(color, *grain_, *grainOverlay_, extents);
+            cairo_set_source(cr_, source.pattern);
+            cairo_set_operator(cr_, source.op);
+            cairo_fill(cr_);
+            cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+            setMatrix(cr_, m);
+            return;
+        }
+        cairo_set_source_rgba(cr_, color.red, color.green, color.blue, color.alpha);
+        cairo_fill(cr_);
     }
 
     // The image stretched over the bounds, its row 0 at the top.
@@ -531,8 +613,9 @@ void compositing::paintTreeLiterally(cairo_t* cr, const Layer& root, double time
     // The frame and the overlays serve only the raster shortcuts, which stay off here.
     Frame noFrame;
     OverlayCache noOverlays;
-    const Canvas canvas{cr,      cairo_get_target(cr), noFrame, images, noOverlays,
-                        nullptr, fadedLayers};
+    GrainedFills noGrainedFills;
+    const Canvas canvas{cr,         cairo_get_target(cr), noFrame, images,
+                        noOverlays, noGrainedFills,       nullptr, fadedLayers};
     Painter painter(canvas, time, false, nullptr);
     painter.drawTree(root, device, page);
 }
@@ -542,6 +625,7 @@ struct Compositor::Impl {
     const void* targetData = nullptr;
     compositing::ImageCache images;
     compositing::OverlayCache overlays;
+    compositing::GrainedFills grainedFills;
     compositing::BackingStores stores;
 
     ~Impl() { cairo_surface_destroy(target); }
@@ -580,14 +664,15 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
     // 2. A context over the frame, clipped to those pixels.
     impl_->images.dropUnused();
     impl_->overlays.dropUnused();
+    impl_->grainedFills.dropUnused();
     cairo_surface_t* surface = impl_->surfaceOver(frame_);
     compositing::throwIfFailed(cairo_surface_status(surface), "compositor");
     cairo_surface_mark_dirty(surface);  // callers may have written to the frame
-    cairo_t* cr = cairo_create(surface);
-    if (const cairo_status_t status = cairo_status(cr)) {
-        cairo_destroy(cr);
-        compositing::throwIfFailed(status, "compositor");
-    }
+    // Destroyed however the pass ends: a cache may throw midway when out of memory.
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface),
+                                                               &cairo_destroy);
+    cairo_t* cr = context.get();
+    compositing::throwIfFailed(cairo_status(cr), "compositor");
     cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
     cairo_clip(cr);
 
@@ -599,9 +684,24 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
     if (shortcuts_) occlusion.emplace(root, device, time);
     const bool stores = shortcuts_ && backingStores_;
     if (stores) impl_->stores.beginRender(time, {0, 0, frame_.width(), frame_.height()});
-    const Canvas canvas{
-        cr, surface, frame_, impl_->images, impl_->overlays, stores ? &impl_->stores : nullptr};
+    const Canvas canvas{cr,
+                        surface,
+                        frame_,
+                        impl_->images,
+                        impl_->overlays,
+                        impl_->grainedFills,
+                        stores ? &impl_->stores : nullptr};
     Painter painter(canvas, time, shortcuts_, occlusion ? &*occlusion : nullptr);
+    // Decided on the whole frame, not the region, so that a region comes out as in a full
+    // frame.
+    const PixelRect wholeFrame{0, 0, frame_.width(), frame_.height()};
+    if (shortcuts_ && grainFolding_ && painter.coversOpaquely(root, device, wholeFrame)) {
+        if (auto grain = compositing::foldableGrain(root, device, time, wholeFrame)) {
+            if (const GreyOverlay* overlay =
+                    impl_->overlays.overlayFor(grain->image, grain->opacity))
+                painter.foldGrain(*grain, *overlay);
+        }
+    }
     if (!painter.coversOpaquely(root, device, clip)) {
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_paint(cr);
@@ -610,7 +710,7 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
     painter.drawTree(root, device, clip);
 
     const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
+    context.reset();
     cairo_surface_flush(surface);
     compositing::throwIfFailed(status, "compositor");
 }

@@ -47,6 +47,12 @@ class Compositor {
     // off renders every group literally, for comparison.
     void setShortcutsEnabled(bool enabled) { shortcuts_ = enabled; }
 
+    // With shortcuts on, a faint grain drawn last over the whole frame (one grey image tiled
+    // one texel per device pixel) is folded into the solid fills beneath it instead of blended
+    // over every pixel afterwards: the same pixels inside each fill, within a level or two of
+    // rounding along soft edges and in faded layers. On by default; off blends it afterwards.
+    void setGrainFoldingEnabled(bool enabled) { grainFolding_ = enabled; }
+
     // Backing stores (compositor/internal/backing_store.h): a block drawn unchanged in the
     // previous frame is copied from its raster. Off by default. The raster is the block drawn
     // whole, so where a redraw would have cut the block's drawing (a region's edge, a reveal's
@@ -60,6 +66,7 @@ class Compositor {
     Frame frame_;
     double scale_ = 1;
     bool shortcuts_ = true;
+    bool grainFolding_ = true;
     bool backingStores_ = false;
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -91,7 +91,9 @@ void GreyOverlay::blendInto(Frame& frame, PixelRect area, int originX, int origi
     const std::uint16_t keep = 255 - alpha_;
     const std::size_t bytes = static_cast<std::size_t>(target.width) * 4;
     for (int y = target.y; y < target.bottom(); ++y) {
-        std::uint32_t* row = frame.data() + static_cast<std::ptrdiff_t>(y) * frame.width();
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(frame.data()) +
+                                             std::ptrdiff_t{y} * frame.strideBytes());
         const std::uint32_t* source =
             added_.data() + static_cast<std::ptrdiff_t>(y - originY) * width_;
         blendRow(reinterpret_cast<std::uint8_t*>(row + target.x),

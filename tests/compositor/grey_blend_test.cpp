@@ -71,6 +71,32 @@ TEST(GreyBlend, RegionByRegionEqualsOnePass) {
     EXPECT_EQ(whole.pixels(), pieces.pixels());
 }
 
+TEST(GreyBlend, FrameOverWiderRowsIsBlendedWhereItsRowsLie) {
+    // A host's image may pad its rows: the blend must step by the stride, not the width, and
+    // leave the padding alone.
+    SplitMix64 rng(9);
+    const auto image = noise(13, 9, rng);
+    const GreyOverlay overlay(*image, 17);
+    constexpr int width = 20, height = 12, strideWords = 27;
+    std::vector<std::uint32_t> padded(strideWords * height);
+    std::generate(padded.begin(), padded.end(),
+                  [&] { return static_cast<std::uint32_t>(rng.next()); });
+    const std::vector<std::uint32_t> before = padded;
+    Frame packed(width, height);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(before.begin() + y * strideWords, width, packed.data() + y * width);
+    Frame over = Frame::over(padded.data(), width, height, strideWords * 4);
+    overlay.blendInto(over, {0, 0, width, height}, 3, 2);
+    overlay.blendInto(packed, {0, 0, width, height}, 3, 2);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < strideWords; ++x) {
+            const std::uint32_t want =
+                x < width ? packed.pixels()[y * width + x] : before[y * strideWords + x];
+            ASSERT_EQ(padded[y * strideWords + x], want) << x << "," << y;
+        }
+    }
+}
+
 TEST(GreyBlend, ReferenceIsPixmanOverThroughASolidMask) {
     // Opaque white at 17 over opaque black: 17 everywhere but alpha; over nothing: 17 in all.
     EXPECT_EQ(blendGreyPixelReference(0xff000000u, 255, 17), 0xff111111u);

@@ -63,11 +63,15 @@ struct BusyScene {
     }
 };
 
+// Folding the grain into the fills changes soft edges by rounding; these tests hold the exact
+// shortcuts to the literal path, so it is off unless asked for.
 std::vector<std::uint32_t> render(const Layer& root, Size size, double scale, double t,
-                                  bool shortcuts, std::optional<PixelRect> region = {}) {
+                                  bool shortcuts, std::optional<PixelRect> region = {},
+                                  bool foldGrain = false) {
     Compositor c(static_cast<int>(std::ceil(size.width * scale)),
                  static_cast<int>(std::ceil(size.height * scale)), scale);
     c.setShortcutsEnabled(shortcuts);
+    c.setGrainFoldingEnabled(foldGrain);
     std::fill(c.frame().data(), c.frame().data() + c.frame().pixels().size(), 0x80402010u);
     c.render(root, t, region);
     return c.frame().pixels();
@@ -229,6 +233,160 @@ TEST(CompositorShortcuts, TilesBlendedStraightIntoTheFrameMatchCairo) {
                             render(*root, {10, 6}, 2, 0, false));
             }
         }
+    }
+}
+
+// Largest difference of any channel between two pictures, and how many pixels differ at all.
+struct Difference {
+    int maxLevels = 0;
+    std::size_t pixels = 0;
+};
+Difference difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    Difference d;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        int most = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            most =
+                std::max(most, std::abs(int((a[i] >> shift) & 0xff) - int((b[i] >> shift) & 0xff)));
+        d.maxLevels = std::max(d.maxLevels, most);
+        d.pixels += most > 0;
+    }
+    return d;
+}
+
+TEST(GrainFolding, StaysWithinTwoLevelsOfBlendingTheGrainAfter) {
+    // Quiet, mid-turn and mid-reveal (masks), a faded block, scales that do and do not put
+    // the grain's tiles on the frame's edges.
+    for (double scale : {1.0, 1.5, 2.0}) {
+        const Size size{300, 170};
+        BusyScene busy(size, scale);
+        busy.blocks[4]->layer->opacity = 0.5f;
+        for (double t : {-1.0, 0.3, 0.6, 5.0}) {
+            SCOPED_TRACE(::testing::Message() << "scale " << scale << " t " << t);
+            const Difference d =
+                difference(render(*busy.scene.root(), size, scale, t, true, {}, true),
+                           render(*busy.scene.root(), size, scale, t, true, {}, false));
+            EXPECT_LE(d.maxLevels, 2);
+            EXPECT_GT(d.pixels, 0u);  // folded: soft edges round differently
+        }
+    }
+}
+
+// A small scene of the grain's kind: paper, a block of whole-pixel boxes, one inside a mask
+// and a fade, a disc, and a grain of 8 x 8 tiles laid from the bottom, the frame's height not
+// a whole number of tiles.
+struct GrainedFixture {
+    static constexpr Size size{40, 30};
+    LayerRef root, block, disc, grain;
+
+    explicit GrainedFixture(double scale) {
+        root = solidLayer({{0, 0}, size}, Color{0.937, 0.906, 0.839, 1});
+        root->masksToBounds = true;
+        block = solidLayer({{4, 4}, {20, 16}}, Color{0.106, 0.302, 0.627, 1});
+        block->masksToBounds = true;
+        block->addSublayer(solidLayer({{2, 2}, {6, 5}}, Color{0.953, 0.737, 0.106, 1}));
+        auto masked = solidLayer({{10, 3}, {8, 10}}, Color{0.839, 0.227, 0.157, 1});
+        masked->mask = solidLayer({{1, 1}, {5, 7}}, black);
+        masked->addSublayer(solidLayer({{1, 1}, {3, 3}}, Color{0.106, 0.102, 0.098, 1}));
+        block->addSublayer(masked);
+        root->addSublayer(block);
+        disc = solidLayer({{27, 8}, {10, 10}}, Color{0.839, 0.227, 0.157, 1});
+        disc->cornerRadius = 5;
+        root->addSublayer(disc);
+
+        SplitMix64 rng(21);
+        std::vector<std::uint8_t> bytes(8 * 8);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(rng.next() >> 56);
+        const auto image = GreyImage::make(8, 8, 8, bytes);
+        grain = Layer::make("grain");
+        grain->setFrame({{0, 0}, size});
+        grain->opacity = 0.07f;
+        const double side = 8 / scale;
+        for (double y = 0; y < size.height; y += side) {
+            for (double x = 0; x < size.width; x += side) {
+                auto tile = Layer::make();
+                tile->setFrame({{x, y}, {side, side}});
+                tile->contents = image;
+                tile->magnificationFilter = MagnificationFilter::nearest;
+                grain->addSublayer(tile);
+            }
+        }
+        root->addSublayer(grain);
+    }
+};
+
+TEST(GrainFolding, FillsComeOutExactlyAsBlendedAfterSaveAtSoftEdges) {
+    // Boxes on whole pixels, straight on the frame or inside a masked group, are the grain
+    // blended over the plain colour to the bit: the grain lies in phase and the colour is
+    // Cairo's. Only the disc's rim may differ.
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        GrainedFixture scene(scale);
+        const auto folded = render(*scene.root, scene.size, scale, 0, true, {}, true);
+        const auto after = render(*scene.root, scene.size, scale, 0, true, {}, false);
+        const int width = int(scene.size.width * scale), height = int(scene.size.height * scale);
+        const double cx = 32 * scale, cy = height - 13 * scale, r = 5 * scale;
+        int rim = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::size_t i = std::size_t(y) * width + x;
+                const double fromEdge = std::abs(std::hypot(x + 0.5 - cx, y + 0.5 - cy) - r);
+                if (fromEdge > 1.5) {
+                    ASSERT_EQ(folded[i], after[i]) << x << "," << y;
+                } else {
+                    rim += folded[i] != after[i];
+                }
+            }
+        }
+        EXPECT_GT(rim, 0);  // the grain was folded
+        EXPECT_LE(difference(folded, after).maxLevels, 2);
+    }
+}
+
+TEST(GrainFolding, LeftAloneWhereItCouldChangeMoreThanRounding) {
+    // Each case breaks one condition; the grain is then blended after as before, to the bit
+    // (folding would change the disc's rim).
+    struct Case {
+        const char* name;
+        void (*change)(GrainedFixture&);
+    };
+    const Case cases[] = {
+        {"an image beneath",
+         [](GrainedFixture& f) {
+             auto picture = Layer::make();
+             picture->setFrame({{1, 1}, {3, 3}});
+             picture->contents = GreyImage::make(1, 1, 1, {200});
+             f.block->addSublayer(picture);
+         }},
+        {"a translucent colour beneath",
+         [](GrainedFixture& f) {
+             f.disc->backgroundColor = Color{0.8, 0.2, 0.1, 0.5};
+         }},
+        {"drawn after the grain",
+         [](GrainedFixture& f) {
+             f.root->addSublayer(solidLayer({{1, 25}, {3, 3}}, red));
+         }},
+        {"a tile missing",
+         [](GrainedFixture& f) { f.grain->sublayers()[3]->removeFromSuperlayer(); }},
+        {"a see-through root",
+         [](GrainedFixture& f) {
+             f.root->backgroundColor = Color{0.9, 0.9, 0.8, 0.9};
+         }},
+        {"the grain clipped by a parent",
+         [](GrainedFixture& f) {
+             auto holder = Layer::make();
+             holder->setFrame({{0, 0}, {30, 30}});
+             holder->masksToBounds = true;
+             holder->addSublayer(f.grain);
+             f.root->addSublayer(holder);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        GrainedFixture scene(2);
+        k.change(scene);
+        EXPECT_TRUE(render(*scene.root, scene.size, 2, 0, true, {}, true) ==
+                    render(*scene.root, scene.size, 2, 0, true, {}, false));
     }
 }
 

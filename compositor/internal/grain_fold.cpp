@@ -1,0 +1,273 @@
+#include "compositor/internal/grain_fold.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "compositor/frame.h"
+#include "compositor/internal/cairo_status.h"
+#include "compositor/internal/layer_geometry.h"
+
+namespace orvane::compositing {
+
+namespace {
+
+// Floor division and its remainder in [0, d), for grid cells left of or above the origin.
+int floorDiv(int n, int d) { return n / d - (n % d != 0 && (n < 0) != (d < 0)); }
+int floorMod(int n, int d) { return n - floorDiv(n, d) * d; }
+
+bool isWholePixel(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+// True when everything `layer` draws in colour is an opaque solid fill; masks do not count
+// (they give only alpha and keep their plain colours). The grain itself is skipped.
+bool drawsOnlyOpaqueColours(const Layer& layer, const Layer& grain) {
+    if (&layer == &grain || !isShown(layer)) return true;
+    if (layer.contents) return false;
+    if (paintsBackground(layer) && !(layer.backgroundColor->alpha >= 1)) return false;
+    if (const ShapeLayer* shape = layer.asShapeLayer();
+        shape && shape->fillColor && !shape->path.empty() && !(shape->fillColor->alpha >= 1))
+        return false;
+    for (const LayerRef& child : layer.sublayers())
+        if (!drawsOnlyOpaqueColours(*child, grain)) return false;
+    return true;
+}
+
+// The grain's tiles as a grid of cells covering `frame`, or none. `m`: the grain's matrix.
+std::optional<FoldableGrain> tiledGrain(const Layer& grain, const Affine& m, double time,
+                                        PixelRect frame) {
+    if (grain.mask || grain.masksToBounds || grain.contents || paintsBackground(grain) ||
+        grain.asShapeLayer() || !(grain.opacity < 1))
+        return std::nullopt;
+    FoldableGrain found{&grain, nullptr, grain.opacity, 0, 0};
+    std::vector<std::pair<int, int>> cells;  // (row, column) of each tile
+    cells.reserve(grain.sublayers().size());
+    for (const LayerRef& child : grain.sublayers()) {
+        const Layer& tile = *child;
+        if (!isShown(tile)) continue;
+        if (!tile.sublayers().empty() || isGrouped(tile) || paintsBackground(tile) ||
+            tile.asShapeLayer() || !tile.contents || !hasArea(tile.bounds) ||
+            tile.magnificationFilter != MagnificationFilter::nearest)
+            return std::nullopt;
+        if (!found.image) found.image = tile.contents;
+        if (tile.contents != found.image) return std::nullopt;
+        // Upright with a box of the image's size, so invertible: no need to ask Cairo.
+        const Affine tm = tile.transformAt(time, m);
+        if (!tm.isFinite() || tm.xy != 0 || tm.yx != 0 || !(tm.xx > 0) || !(tm.yy < 0))
+            return std::nullopt;
+        const Extent box = boundsBox(tm, tile.bounds);
+        for (double v : {box.minX, box.minY, box.maxX, box.maxY})
+            if (!isWholePixel(v)) return std::nullopt;
+        const PixelRect pixels = PixelRect::covering(box, 0);
+        const int w = found.image->width, h = found.image->height;
+        if (pixels.width != w || pixels.height != h) return std::nullopt;
+        if (cells.empty()) {
+            found.originX = floorMod(pixels.x, w);
+            found.originY = floorMod(pixels.y, h);
+        }
+        if (floorMod(pixels.x, w) != found.originX || floorMod(pixels.y, h) != found.originY)
+            return std::nullopt;
+        cells.emplace_back(floorDiv(pixels.y, h), floorDiv(pixels.x, w));
+    }
+    if (!found.image || frame.empty()) return std::nullopt;
+    std::sort(cells.begin(), cells.end());
+    if (std::adjacent_find(cells.begin(), cells.end()) != cells.end())
+        return std::nullopt;  // two tiles on one cell
+    const int w = found.image->width, h = found.image->height;
+    for (int row = floorDiv(frame.y - found.originY, h);
+         row <= floorDiv(frame.bottom() - 1 - found.originY, h); ++row)
+        for (int col = floorDiv(frame.x - found.originX, w);
+             col <= floorDiv(frame.right() - 1 - found.originX, w); ++col)
+            if (!std::binary_search(cells.begin(), cells.end(), std::pair{row, col}))
+                return std::nullopt;
+    return found;
+}
+
+}  // namespace
+
+std::optional<FoldableGrain> foldableGrain(const Layer& root, const Affine& device, double time,
+                                           PixelRect frame) {
+    // Down the chain of last sublayers: each step draws straight onto the frame and clips
+    // nothing of it, until the last one is the grain.
+    const Layer* layer = &root;
+    Affine parent = device;
+    for (;;) {
+        if (!isShown(*layer) || isGrouped(*layer)) return std::nullopt;
+        const auto m = layerMatrix(*layer, parent, time);
+        if (!m) return std::nullopt;
+        if (layer->masksToBounds &&
+            (layer->cornerRadius > 0 || !interiorPixels(*m, layer->bounds).contains(frame)))
+            return std::nullopt;
+        const auto& sublayers = layer->sublayers();
+        auto last = std::find_if(sublayers.rbegin(), sublayers.rend(),
+                                 [](const LayerRef& child) { return isShown(*child); });
+        if (last == sublayers.rend()) return std::nullopt;
+        const Layer& next = **last;
+        if (isGrouped(next)) {
+            const auto gm = layerMatrix(next, *m, time);
+            if (!gm) return std::nullopt;
+            auto grain = tiledGrain(next, *gm, time, frame);
+            if (!grain || !drawsOnlyOpaqueColours(root, next)) return std::nullopt;
+            return grain;
+        }
+        layer = &next;
+        parent = *m;
+    }
+}
+
+std::uint32_t cairoPixelFor(const Color& color) {
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(probe);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+    cairo_paint(cr);
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(probe);
+    std::uint32_t pixel = 0;
+    if (status == CAIRO_STATUS_SUCCESS && cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS)
+        pixel = *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(probe));
+    cairo_surface_destroy(probe);
+    throwIfFailed(status, "colour probe");
+    return pixel;
+}
+
+void copyTiled(const GrainedTile& tile, Frame& frame, PixelRect area, int originX, int originY) {
+    area = area.intersected({0, 0, frame.width(), frame.height()});
+    if (area.empty() || tile.width <= 0 || tile.height <= 0) return;
+    auto* base = reinterpret_cast<unsigned char*>(frame.data());
+    const int firstColumn = floorMod(area.x - originX, tile.width);
+    for (int y = area.y; y < area.bottom(); ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t{y} * frame.strideBytes());
+        const std::uint32_t* source =
+            tile.pixels + std::ptrdiff_t{floorMod(y - originY, tile.height)} * tile.strideWords;
+        int column = firstColumn;
+        for (int x = area.x; x < area.right();) {
+            const int run = std::min(tile.width - column, area.right() - x);
+            std::memcpy(row + x, source + column, std::size_t(run) * 4);
+            x += run;
+            column = 0;
+        }
+    }
+}
+
+namespace {
+
+GrainedTile makeTile(std::uint32_t pixel, const GreyOverlay& overlay, int reach) {
+    const int w = overlay.width(), h = overlay.height();
+    const int sideX = w + reach, sideY = h + reach;
+    // Alpha is 255 throughout: Cairo may copy it where coverage is full.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sideX, sideY);
+    if (const cairo_status_t status = cairo_surface_status(surface)) {
+        cairo_surface_destroy(surface);
+        throwIfFailed(status, "grained fill");
+    }
+    cairo_surface_flush(surface);
+    auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+    const int strideWords = cairo_image_surface_get_stride(surface) / 4;
+    // One image: the plain colour with the grain blended over it by the grain's own loop, so
+    // each pixel is exactly what blending the grain afterwards gives. Then the rest, in phase.
+    Frame first = Frame::over(data, w, h, strideWords * 4);
+    for (int y = 0; y < h; ++y) std::fill_n(data + std::ptrdiff_t{y} * strideWords, w, pixel);
+    overlay.blendInto(first, {0, 0, w, h}, 0, 0);
+    GrainedTile tile{nullptr, data, w, h, reach, strideWords};
+    Frame whole = Frame::over(data, sideX, sideY, strideWords * 4);
+    copyTiled(tile, whole, {w, 0, reach, h}, 0, 0);
+    copyTiled(tile, whole, {0, h, sideX, reach}, 0, 0);
+    cairo_surface_mark_dirty(surface);
+
+    tile.pattern = cairo_pattern_create_for_surface(surface);
+    cairo_surface_destroy(surface);  // the pattern holds it
+    cairo_pattern_set_extend(tile.pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(tile.pattern, CAIRO_FILTER_NEAREST);
+    if (const cairo_status_t status = cairo_pattern_status(tile.pattern)) {
+        cairo_pattern_destroy(tile.pattern);
+        throwIfFailed(status, "grained fill");
+    }
+    return tile;
+}
+
+}  // namespace
+
+GrainedFills::~GrainedFills() {
+    for (auto& [key, entry] : entries_) cairo_pattern_destroy(entry.tile.pattern);
+}
+
+std::uint32_t GrainedFills::pixelOf(const Color& color) {
+    const std::array<double, 4> key{color.red, color.green, color.blue, color.alpha};
+    auto it = pixelByColor_.find(key);
+    if (it != pixelByColor_.end()) return it->second;
+    if (pixelByColor_.size() >= 256) pixelByColor_.clear();  // only a handful are ever in use
+    return pixelByColor_.emplace(key, cairoPixelFor(color)).first->second;
+}
+
+GrainedFills::Entry& GrainedFills::entryFor(const Color& color, const FoldableGrain& grain,
+                                            const GreyOverlay& overlay, int reach) {
+    const Key key{grain.image.get(), overlay.alpha(), pixelOf(color)};
+    auto it = entries_.find(key);
+    if (it != entries_.end() &&
+        (it->second.image.lock() != grain.image || it->second.tile.reach < reach)) {
+        // A new image at a recycled address, or a fill larger than the surface: made anew.
+        reach = std::max(reach, it->second.tile.reach);
+        cairo_pattern_destroy(it->second.tile.pattern);
+        entries_.erase(it);
+        it = entries_.end();
+    }
+    if (it == entries_.end()) {
+        if (entries_.size() >= capacity) evictLeastRecentlyUsed();
+        it =
+            entries_.emplace(key, Entry{grain.image, makeTile(std::get<2>(key), overlay, reach), 0})
+                .first;
+    }
+    it->second.lastUse = ++uses_;
+    return it->second;
+}
+
+const GrainedTile& GrainedFills::tileFor(const Color& color, const FoldableGrain& grain,
+                                         const GreyOverlay& overlay) {
+    return entryFor(color, grain, overlay, 0).tile;
+}
+
+GrainedFills::Source GrainedFills::sourceFor(const Color& color, const FoldableGrain& grain,
+                                             const GreyOverlay& overlay, PixelRect extents) {
+    // Reach grows in steps, so that a scene's fills settle on one surface per colour.
+    constexpr int step = 64;
+    const int needed = std::max(extents.width, extents.height) - 1;
+    const bool fits = needed <= maxReach;
+    const int reach = fits ? std::min((std::max(needed, 0) + step - 1) / step * step, maxReach) : 0;
+    const GrainedTile& tile = entryFor(color, grain, overlay, reach).tile;
+    // The grid line at or before the extents puts them inside the surface; for a larger fill,
+    // the one after them puts them before its start, which Cairo's copy refuses.
+    const int w = tile.width, h = tile.height;
+    int cellX = floorDiv(extents.x - grain.originX, w);
+    int cellY = floorDiv(extents.y - grain.originY, h);
+    if (!fits) {
+        cellX = floorDiv(extents.right() - grain.originX, w) + 1;
+        cellY = floorDiv(extents.bottom() - grain.originY, h) + 1;
+    }
+    cairo_matrix_t toSurface;  // device -> surface: a whole-pixel translation
+    cairo_matrix_init_translate(&toSurface, -(grain.originX + double(cellX) * w),
+                                -(grain.originY + double(cellY) * h));
+    cairo_pattern_set_matrix(tile.pattern, &toSurface);
+    return {tile.pattern, fits ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER};
+}
+void GrainedFills::evictLeastRecentlyUsed() {
+    auto oldest = std::min_element(entries_.begin(), entries_.end(), [](auto& a, auto& b) {
+        return a.second.lastUse < b.second.lastUse;
+    });
+    if (oldest == entries_.end()) return;
+    cairo_pattern_destroy(oldest->second.tile.pattern);
+    entries_.erase(oldest);
+}
+
+void GrainedFills::dropUnused() {
+    std::erase_if(entries_, [](auto& item) {
+        if (!item.second.image.expired()) return false;
+        cairo_pattern_destroy(item.second.tile.pattern);
+        return true;
+    });
+}
+
+}  // namespace orvane::compositing
