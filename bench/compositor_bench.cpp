@@ -2,7 +2,9 @@
 // paper, 45 blocks with grounds and shapes (one mid-turn, one under an iris reveal), and the
 // grain (384 x 384 tiles at opacity 0.07), folded into the fills beneath it. The baseline is a
 // plain fill of the same pixels (the whole buffer, or the redrawn rectangle), measured in the same
-// run; each benchmark reports its median thread CPU time against it as x_fill. Read the ratios with
+// run; each benchmark reports its median thread CPU time against it as x_fill, and against the C
+// library's memset of the same pixels as x_memset (2-3 times faster than the fill on a large
+// buffer: it does not read the memory it overwrites). Read the ratios with
 // --benchmark_repetitions=3 (their median); absolute times on a shared machine drift.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -94,11 +97,35 @@ double plainFillSeconds(PixelRect area = {0, 0, widthPixels, heightPixels}) {
     return median(samples);
 }
 
-void reportAgainstFill(benchmark::State& state, const std::vector<double>& samples, double fill) {
+// Seconds per memset of `area`'s rows: the C library's own floor, which for a large buffer
+// writes without reading the memory first (about half the traffic of the fill above).
+double memsetSeconds(PixelRect area = {0, 0, widthPixels, heightPixels}) {
+    Frame frame(widthPixels, heightPixels);
+    std::vector<double> samples;
+    for (int i = 0; i < 31; ++i) {
+        const double start = cpuSeconds();
+        if (area.x == 0 && area.width == widthPixels) {
+            std::memset(frame.data() + std::ptrdiff_t(area.y) * widthPixels, 0xd6 + i,
+                        std::size_t(area.width) * std::size_t(area.height) * 4);
+        } else {
+            for (int y = area.y; y < area.bottom(); ++y)
+                std::memset(frame.data() + std::ptrdiff_t(y) * widthPixels + area.x, 0xd6 + i,
+                            std::size_t(area.width) * 4);
+        }
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+        samples.push_back(cpuSeconds() - start);
+    }
+    return median(samples);
+}
+
+void reportAgainstFill(benchmark::State& state, const std::vector<double>& samples, double fill,
+                       double memset) {
     const double frame = median(samples);
     state.counters["frame_ms"] = frame * 1e3;
     state.counters["fill_ms"] = fill * 1e3;
     state.counters["x_fill"] = frame / fill;
+    state.counters["x_memset"] = frame / memset;
 }
 
 // Times `body` once per iteration in thread CPU seconds.
@@ -143,7 +170,7 @@ void BM_CairoSolidFill(benchmark::State& state) {
         benchmark::ClobberMemory();
     });
     cairo_surface_destroy(surface);
-    reportAgainstFill(state, samples, plainFillSeconds());
+    reportAgainstFill(state, samples, plainFillSeconds(), memsetSeconds());
 }
 BENCHMARK(BM_CairoSolidFill)->Unit(benchmark::kMillisecond);
 
@@ -156,7 +183,7 @@ void BM_FullFrame(benchmark::State& state) {
         compositor.render(*busy.scene.root(), midReveal);
         benchmark::DoNotOptimize(compositor.frame().data());
     });
-    reportAgainstFill(state, samples, plainFillSeconds());
+    reportAgainstFill(state, samples, plainFillSeconds(), memsetSeconds());
 }
 BENCHMARK(BM_FullFrame)->ArgName("shortcuts")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -175,7 +202,7 @@ void BM_OneBlockRegion(benchmark::State& state) {
         compositor.render(*busy.scene.root(), midReveal, region);
         benchmark::DoNotOptimize(compositor.frame().data());
     });
-    reportAgainstFill(state, samples, plainFillSeconds(region));
+    reportAgainstFill(state, samples, plainFillSeconds(region), memsetSeconds(region));
 }
 BENCHMARK(BM_OneBlockRegion)->Unit(benchmark::kMillisecond);
 

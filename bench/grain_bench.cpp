@@ -1,5 +1,6 @@
 // The grain over a whole 3840 x 2160 frame: 384 x 384 grey tiles at opacity 0.07, one texel
-// per device pixel, against a plain fill of the frame measured in the same run (x_fill).
+// per device pixel, against a plain fill of the frame measured in the same run (x_fill) and
+// against the C library's memset of it (x_memset).
 //   way:0 the tiles painted over the paper as Cairo does it (nearest pattern,
 //         paint_with_alpha per tile)
 //   way:1 our direct blend over the paper (compositor/grey_blend.h), a separate pass
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "compositor/compositor.h"
@@ -37,6 +39,19 @@ double cpuSeconds() {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The C library's memset of the whole frame: it writes without reading the memory first.
+double memsetSeconds(Frame& frame) {
+    std::vector<double> samples;
+    for (int i = 0; i < 31; ++i) {
+        const double start = cpuSeconds();
+        std::memset(frame.data(), 0xd6 + i, frame.pixels().size() * 4);
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+        samples.push_back(cpuSeconds() - start);
+    }
+    return median(samples);
 }
 
 double plainFillSeconds(Frame& frame) {
@@ -70,6 +85,7 @@ void BM_GrainPass(benchmark::State& state) {
     Frame frame(widthPixels, heightPixels);
     std::fill(frame.data(), frame.data() + frame.pixels().size(), 0xffefe7d6u);
     const double fill = plainFillSeconds(frame);
+    const double memset = memsetSeconds(frame);
 
     cairo_surface_t* target = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(frame.data()), CAIRO_FORMAT_ARGB32, widthPixels,
@@ -114,6 +130,7 @@ void BM_GrainPass(benchmark::State& state) {
     state.counters["pass_ms"] = pass * 1e3;
     state.counters["fill_ms"] = fill * 1e3;
     state.counters["x_fill"] = pass / fill;
+    state.counters["x_memset"] = pass / memset;
 }
 BENCHMARK(BM_GrainPass)->ArgName("way")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

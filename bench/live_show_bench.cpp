@@ -26,11 +26,12 @@ class SimulatedPlatform final : public SaverPlatform {
     std::optional<double> windowScale() const override { return scale; }
     std::optional<double> mainScreenScale() const override { return std::nullopt; }
     bool isPreview() const override { return false; }
-    std::uint64_t randomSeed() override { return 0x5eed; }
+    std::uint64_t randomSeed() override { return seed; }
     void exit(int) override {}
 
     Size size;
     double scale = 2;
+    std::uint64_t seed = 0x5eed;
 };
 
 // The screen's image: rectangles are copied in unless the frame is drawn in it already.
@@ -58,12 +59,14 @@ double processSeconds() {
 
 double copyingSeconds = 0;
 
-void runLiveShow(benchmark::State& state, bool drawInPlace, double scale = 2, double begin = 100) {
+void runLiveShow(benchmark::State& state, bool drawInPlace, double scale = 2, double begin = 100,
+                 std::uint64_t seed = 0x5eed) {
     double seconds = 0;
     std::uint64_t pixels = 0, frames = 0;
     for (auto _ : state) {
         SimulatedPlatform platform;
         platform.scale = scale;
+        platform.seed = seed;
         OrvaneSaverView view(platform);
         view.setFrameSize({1920, 1080});
         ShowDriver driver(view, 1.0 / 60);
@@ -99,7 +102,8 @@ BENCHMARK(BM_LiveShow4KDrawnInImage)->UseManualTime()->Iterations(1)->Unit(bench
 
 // The hack's first minute on a 1920 x 1080 screen at scale 1, as the whole-saver CPU figure
 // measures it (scripts/measure_saver_cpu.sh), without the X server.
-void BM_LiveShow1080FirstMinute(benchmark::State& state) { runLiveShow(state, true, 1, 0); }
+// Seed 1, as the script runs the hack.
+void BM_LiveShow1080FirstMinute(benchmark::State& state) { runLiveShow(state, true, 1, 0, 1); }
 BENCHMARK(BM_LiveShow1080FirstMinute)
     ->UseManualTime()
     ->Iterations(1)
