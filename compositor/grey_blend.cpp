@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "compositor/internal/cairo_status.h"
+#include "compositor/internal/cairo_probe.h"
 
 namespace orvane {
 
@@ -48,23 +48,23 @@ std::uint32_t blendGreyPixelReference(std::uint32_t dst, std::uint8_t grey, std:
 
 std::uint8_t maskByteForOpacity(double opacity) {
     cairo_surface_t* white = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(probe);
     cairo_t* fill = cairo_create(white);
     cairo_set_source_rgb(fill, 1, 1, 1);
     cairo_paint(fill);
     cairo_destroy(fill);
-    cairo_set_source_surface(cr, white, 0, 0);
-    cairo_paint_with_alpha(cr, opacity);
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(probe);
     std::uint32_t pixel = 0;
-    if (status == CAIRO_STATUS_SUCCESS && cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS)
-        pixel = *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(probe));
-    cairo_surface_destroy(probe);
+    try {
+        pixel = compositing::probePixel(
+            [&](cairo_t* cr) {
+                cairo_set_source_surface(cr, white, 0, 0);
+                cairo_paint_with_alpha(cr, opacity);
+            },
+            "opacity probe");
+    } catch (...) {
+        cairo_surface_destroy(white);
+        throw;
+    }
     cairo_surface_destroy(white);
-    compositing::throwIfFailed(status, "opacity probe");
     return static_cast<std::uint8_t>(pixel >> 24);
 }
 

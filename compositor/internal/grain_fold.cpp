@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compositor/frame.h"
+#include "compositor/internal/cairo_probe.h"
 #include "compositor/internal/cairo_status.h"
 #include "compositor/internal/layer_geometry.h"
 
@@ -117,20 +118,13 @@ std::optional<FoldableGrain> foldableGrain(const Layer& root, const Affine& devi
 }
 
 std::uint32_t cairoPixelFor(const Color& color) {
-    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(probe);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
-    cairo_paint(cr);
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(probe);
-    std::uint32_t pixel = 0;
-    if (status == CAIRO_STATUS_SUCCESS && cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS)
-        pixel = *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(probe));
-    cairo_surface_destroy(probe);
-    throwIfFailed(status, "colour probe");
-    return pixel;
+    return probePixel(
+        [&](cairo_t* cr) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+            cairo_paint(cr);
+        },
+        "colour probe");
 }
 
 void copyTiled(const GrainedTile& tile, Frame& frame, PixelRect area, int originX, int originY) {
