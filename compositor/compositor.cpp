@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -317,8 +318,7 @@ class Painter {
     // What decides the layer's content at this time and place; false when the subtree shows
     // images, which are left to the direct path.
     bool digestContent(const Layer& layer, const Affine& m, LayerDigest& digest) const {
-        for (const LayerRef& child : layer.sublayers())
-            if (showsImages(*child)) return false;
+        if (sublayersShowImages(layer)) return false;
         digest.add(m);
         digest.add(layer.bounds);
         digest.add(layer.backgroundColor);
@@ -336,10 +336,15 @@ class Painter {
         return true;
     }
     static bool showsImages(const Layer& layer) {
-        if (layer.contents || (layer.mask && showsImages(*layer.mask))) return true;
-        for (const LayerRef& child : layer.sublayers())
-            if (showsImages(*child)) return true;
-        return false;
+        return layer.contents || (layer.mask && showsImages(*layer.mask)) ||
+               sublayersShowImages(layer);
+    }
+    // Last sublayers first: a tree's images (the grain over the root) come last, so the
+    // root is turned down without walking every block.
+    static bool sublayersShowImages(const Layer& layer) {
+        const std::vector<LayerRef>& children = layer.sublayers();
+        return std::any_of(children.rbegin(), children.rend(),
+                           [](const LayerRef& child) { return showsImages(*child); });
     }
 
     // The raster as the source, in device space (the identity matrix set); its device offset
