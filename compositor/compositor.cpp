@@ -661,12 +661,19 @@ Compositor::~Compositor() = default;
 std::int64_t Compositor::backingStorePixels() const { return impl_->stores.pixels(); }
 
 void Compositor::render(const Layer& root, double time, std::optional<PixelRect> region) {
-    // 1. The pixels to redraw.
-    PixelRect clip{0, 0, frame_.width(), frame_.height()};
-    if (region) clip = clip.intersected(*region);
-    if (clip.empty()) return;
+    const PixelRect clip = region.value_or(PixelRect{0, 0, frame_.width(), frame_.height()});
+    render(root, time, std::span(&clip, 1));
+}
 
-    // 2. A context over the frame, clipped to those pixels.
+bool Compositor::render(const Layer& root, double time, std::span<const PixelRect> regions,
+                        const std::function<bool()>& stop) {
+    // 1. The pixels to redraw.
+    const PixelRect wholeFrame{0, 0, frame_.width(), frame_.height()};
+    if (std::none_of(regions.begin(), regions.end(),
+                     [&](const PixelRect& r) { return !r.intersected(wholeFrame).empty(); }))
+        return true;
+
+    // 2. A context over the frame.
     impl_->images.dropUnused();
     impl_->overlays.dropUnused();
     impl_->grainedFills.dropUnused();
@@ -678,17 +685,17 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
                                                                &cairo_destroy);
     cairo_t* cr = context.get();
     compositing::throwIfFailed(cairo_status(cr), "compositor");
-    cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
-    cairo_clip(cr);
 
     // 3. Points with y up to device pixels with y down, origin at the lower left.
     const Affine device{scale_, 0, 0, -scale_, 0, double(frame_.height())};
 
-    // 4. Clear to transparent unless the root paints over every pixel anyway; then the tree.
+    // 4. What depends on the frame alone is worked out once for all the regions: what hides
+    // what, the grain's fold (decided on the whole frame, so that a region comes out as in a
+    // full frame), the backing stores' frame.
     std::optional<Occlusion> occlusion;
     if (shortcuts_) occlusion.emplace(root, device, time);
     const bool stores = shortcuts_ && backingStores_;
-    if (stores) impl_->stores.beginRender(time, {0, 0, frame_.width(), frame_.height()});
+    if (stores) impl_->stores.beginRender(time, wholeFrame);
     const Canvas canvas{cr,
                         surface,
                         frame_,
@@ -697,9 +704,6 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
                         impl_->grainedFills,
                         stores ? &impl_->stores : nullptr};
     Painter painter(canvas, time, shortcuts_, occlusion ? &*occlusion : nullptr);
-    // Decided on the whole frame, not the region, so that a region comes out as in a full
-    // frame.
-    const PixelRect wholeFrame{0, 0, frame_.width(), frame_.height()};
     if (shortcuts_ && grainFolding_ && painter.coversOpaquely(root, device, wholeFrame)) {
         if (auto grain = compositing::foldableGrain(root, device, time, wholeFrame)) {
             if (const GreyOverlay* overlay =
@@ -707,17 +711,35 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
                 painter.foldGrain(*grain, *overlay);
         }
     }
-    if (!painter.coversOpaquely(root, device, clip)) {
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+
+    // 5. Each region: cleared to transparent unless the root paints over every pixel anyway;
+    // then the tree.
+    bool finished = true;
+    for (const PixelRect& region : regions) {
+        const PixelRect clip = region.intersected(wholeFrame);
+        if (clip.empty()) continue;
+        if (stop && stop()) {
+            finished = false;
+            break;
+        }
+        cairo_save(cr);
+        cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+        cairo_clip(cr);
+        if (!painter.coversOpaquely(root, device, clip)) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        }
+        painter.drawTree(root, device, clip);
+        cairo_restore(cr);
+        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) break;
     }
-    painter.drawTree(root, device, clip);
 
     const cairo_status_t status = cairo_status(cr);
     context.reset();
     cairo_surface_flush(surface);
     compositing::throwIfFailed(status, "compositor");
+    return finished;
 }
 
 }  // namespace orvane

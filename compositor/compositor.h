@@ -16,8 +16,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "compositor/frame.h"
 #include "foundation/layer.h"
@@ -37,6 +39,11 @@ class Compositor {
     // Draws `root` (its frame in points, y up, placed at the frame's lower left) at time t.
     // With a region only those pixels are redrawn; the rest of the frame is left as it was.
     void render(const Layer& root, double time, std::optional<PixelRect> region = std::nullopt);
+    // Redraws each of `regions` in turn (the same pixels as rendering each alone), sharing the
+    // work that depends on the frame alone. `stop`, asked before each region, cuts the pass
+    // short: then false, and the later regions keep their old pixels.
+    bool render(const Layer& root, double time, std::span<const PixelRect> regions,
+                const std::function<bool()>& stop = {});
 
     const Frame& frame() const { return frame_; }
     Frame& frame() { return frame_; }

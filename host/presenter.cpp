@@ -32,19 +32,17 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
         redrawn_ = {PixelRect{0, 0, size.width, size.height}};
     // A stop signal must not wait for a whole huge frame: the damaged rectangles are drawn in
     // bands, the flag checked between them. (A whole frame is drawn in one piece, so that it
-    // is exactly a full render; the headless loop checks between frames.)
+    // is exactly a full render; the headless loop checks between frames.) One pass draws them
+    // all, so the work that depends on the frame alone is done once.
     const int band = redraw_ == Redraw::damagedRectangles ? stopCheckRows : size.height;
-    for (const PixelRect& rect : redrawn_) {
-        for (int y = rect.y; y < rect.y + rect.height; y += band) {
-            if (stopRequested()) {
-                tracker_.reset();  // the frame is incomplete: all of it next time
-                redrawn_.clear();
-                return redrawn_;
-            }
-            compositor_->render(
-                root, time,
-                PixelRect{rect.x, y, rect.width, std::min(band, rect.y + rect.height - y)});
-        }
+    bands_.clear();
+    for (const PixelRect& rect : redrawn_)
+        for (int y = rect.y; y < rect.y + rect.height; y += band)
+            bands_.push_back({rect.x, y, rect.width, std::min(band, rect.y + rect.height - y)});
+    if (!compositor_->render(root, time, bands_, [] { return stopRequested(); })) {
+        tracker_.reset();  // the frame is incomplete: all of it next time
+        redrawn_.clear();
+        return redrawn_;
     }
     redrewScene_ = !redrawn_.empty();
     if (overlay_) drawOverlay(root, time);

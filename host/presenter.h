@@ -85,6 +85,7 @@ class Presenter {
     double scale_ = 0;
     DamageTracker tracker_;
     std::vector<PixelRect> redrawn_;
+    std::vector<PixelRect> bands_;  // redrawn_ cut into bands for the stop check
     const Overlay* overlay_ = nullptr;
     bool overlayChanged_ = false;
     bool redrewScene_ = false;

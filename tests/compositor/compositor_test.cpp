@@ -350,6 +350,37 @@ TEST(Compositor, RegionRedrawLeavesOtherPixelsUntouched) {
     EXPECT_NO_THROW(part.render(*root, 0, PixelRect{50, 50, 10, 10}));
 }
 
+TEST(Compositor, RegionsInOnePassEqualAFullRenderThereAndStopBetween) {
+    // No background on the root, so each region is cleared first too.
+    auto root = Layer::make();
+    root->setFrame({{0, 0}, {20, 20}});
+    auto disc = solidLayer({{2, 2}, {16, 16}}, red);
+    disc->cornerRadius = 8;
+    root->addSublayer(disc);
+    Compositor whole(20, 20, 1);
+    whole.render(*root, 0);
+
+    const std::uint32_t sentinel = 0xff204060;
+    const std::vector<PixelRect> regions{{3, 5, 10, 7}, {-4, 14, 9, 30}, {15, 0, 5, 3}};
+    const auto inRegion = [&](int x, int y, std::size_t upTo) {
+        for (std::size_t i = 0; i < upTo; ++i)
+            if (regions[i].intersected({x, y, 1, 1}).area() == 1) return true;
+        return false;
+    };
+    for (std::size_t stopAfter : {regions.size(), std::size_t{1}}) {
+        Compositor part(20, 20, 1);
+        std::fill(part.frame().data(), part.frame().data() + 400, sentinel);
+        std::size_t asked = 0;
+        const bool finished = part.render(*root, 0, regions, [&] { return asked++ == stopAfter; });
+        EXPECT_EQ(finished, stopAfter == regions.size());
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(part.frame().data()[y * 20 + x],
+                          inRegion(x, y, stopAfter) ? whole.frame().data()[y * 20 + x] : sentinel)
+                    << x << "," << y << " stopping after " << stopAfter;
+    }
+}
+
 TEST(Compositor, ClearsWhereTheTreeDrawsNothing) {
     auto root = Layer::make();
     root->setFrame({{0, 0}, {10, 10}});
