@@ -2,7 +2,8 @@
 
 namespace orvane {
 
-void digestLayer(const Layer& layer, double time, LayerDigest& d, bool withSublayers) {
+void digestLayer(const Layer& layer, double time, LayerDigest& d, bool withSublayers,
+                 bool withMask) {
     d.add(static_cast<double>(layer.opacity));
     d.add(layer.bounds);
     d.add(layer.position.x), d.add(layer.position.y);
@@ -25,7 +26,7 @@ void digestLayer(const Layer& layer, double time, LayerDigest& d, bool withSubla
         }
     }
     d.add(layer.mask.get());
-    if (layer.mask) digestLayer(*layer.mask, time, d, true);
+    if (layer.mask && withMask) digestLayer(*layer.mask, time, d, true);
     if (withSublayers) {
         for (const LayerRef& child : layer.sublayers()) {
             d.add(child.get());

@@ -40,7 +40,9 @@ struct LayerDigest {
 };
 
 // Everything about the layer that decides what it draws at `time`: its own properties and
-// transform, its path, its mask's whole subtree, and with `withSublayers` its sublayers'.
-void digestLayer(const Layer& layer, double time, LayerDigest& digest, bool withSublayers);
+// transform, its path, its mask's whole subtree (unless `withMask` is false: then only which
+// layer the mask is), and with `withSublayers` its sublayers'.
+void digestLayer(const Layer& layer, double time, LayerDigest& digest, bool withSublayers,
+                 bool withMask = true);
 
 }  // namespace orvane

@@ -10,14 +10,75 @@ namespace orvane {
 
 namespace {
 
-// Past this many rectangles one bounding box redraws faster than many small passes.
-constexpr std::size_t mostRectangles = 16;
-// Merging is quadratic or worse; a wave that touches this many layers covers most of the
-// frame anyway.
-constexpr std::size_t mostToMerge = 64;
+// Each rectangle is a redraw pass and an upload of its own: past this many, they are
+// gathered on a coarse grid.
+constexpr std::size_t mostRectangles = 48;
+// The grid's first cell side, in pixels; doubled until few enough rectangles remain.
+constexpr int firstCellSide = 16;
 
-bool overlapsOrTouches(const PixelRect& a, const PixelRect& b) {
-    return a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
+// Merges rectangles that overlap, so that no pixel is drawn twice, and those side by side
+// whose union is exactly the two (no pixel drawn that was not damaged), until none remain.
+void mergeOverlapping(std::vector<PixelRect>& boxes) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            for (std::size_t j = i + 1; j < boxes.size();) {
+                const PixelRect both = boxes[i].united(boxes[j]);
+                if (boxes[i].overlaps(boxes[j]) ||
+                    both.area() == boxes[i].area() + boxes[j].area()) {
+                    boxes[i] = both;
+                    boxes[j] = boxes.back();
+                    boxes.pop_back();
+                    merged = true;
+                    j = i + 1;  // boxes[i] grew: look at the others again
+                } else {
+                    ++j;
+                }
+            }
+        }
+    }
+}
+
+// The cells of a grid that the boxes touch, as disjoint rectangles: runs of cells along each
+// row of the grid, a run stacked on an equal one above it joined with it. The cell side
+// doubles until at most mostRectangles remain.
+std::vector<PixelRect> onGrid(const std::vector<PixelRect>& boxes, const PixelRect& frame) {
+    for (int side = firstCellSide;; side *= 2) {
+        const int cols = (frame.width + side - 1) / side, rows = (frame.height + side - 1) / side;
+        std::vector<bool> cells(std::size_t(cols) * std::size_t(rows));
+        for (const PixelRect& b : boxes)
+            for (int r = b.y / side; r <= (b.bottom() - 1) / side; ++r)
+                for (int c = b.x / side; c <= (b.right() - 1) / side; ++c)
+                    cells[std::size_t(r) * std::size_t(cols) + std::size_t(c)] = true;
+        std::vector<PixelRect> out;
+        std::vector<std::size_t> openAbove;  // indices in `out` of the previous row's runs
+        for (int r = 0; r < rows; ++r) {
+            std::vector<std::size_t> openHere;
+            for (int c = 0; c < cols;) {
+                if (!cells[std::size_t(r) * std::size_t(cols) + std::size_t(c)]) {
+                    ++c;
+                    continue;
+                }
+                const int start = c;
+                while (c < cols && cells[std::size_t(r) * std::size_t(cols) + std::size_t(c)]) ++c;
+                const PixelRect run =
+                    PixelRect::fromEdges(start * side, r * side, c * side, (r + 1) * side)
+                        .intersected(frame);
+                auto above = std::find_if(openAbove.begin(), openAbove.end(), [&](std::size_t k) {
+                    return out[k].x == run.x && out[k].right() == run.right();
+                });
+                if (above != openAbove.end()) {
+                    out[*above] = out[*above].united(run);
+                    openHere.push_back(*above);
+                } else {
+                    openHere.push_back(out.size());
+                    out.push_back(run);
+                }
+            }
+            openAbove = std::move(openHere);
+        }
+        if (out.size() <= mostRectangles || (cols <= 1 && rows <= 1)) return out;
+    }
 }
 
 // The children both lists share, in each list's order, are in the same order.
@@ -72,7 +133,13 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
 
     // 4. Compare with what this layer was last time.
     LayerDigest digest;
-    digestLayer(layer, time_, digest, false);
+    digestLayer(layer, time_, digest, false, false);
+    LayerDigest maskDigest;
+    std::optional<MaskShape> maskShape;
+    if (layer.mask) {
+        digestLayer(*layer.mask, time_, maskDigest, true);
+        maskShape = maskShapeOf(*layer.mask, m, time_);
+    }
     auto [it, isNew] = records_.try_emplace(&layer);
     Record& record = it->second;
     if (isNew) {
@@ -81,10 +148,24 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
                (record.children != children && !sameOrderOfSurvivors(record.children, children))) {
         damage(record.subtree);
         damage(subtree);
+    } else if (record.maskDigest != maskDigest.value) {
+        // Only the mask changed. Where the layer itself stayed put and both masks are plain
+        // shapes, only pixels along their edges can change.
+        if (record.maskShape && maskShape && record.matrix == m && record.own == own &&
+            record.subtree == subtree) {
+            for (const PixelRect& r : coverageChange(*record.maskShape, *maskShape, subtree))
+                damage(r);
+        } else {
+            damage(record.subtree);
+            damage(subtree);
+        }
     } else if (record.own != own) {
         damage(record.own);
         damage(own);
     }
+    record.maskDigest = maskDigest.value;
+    record.maskShape = maskShape;
+    record.matrix = m;
     record.digest = digest.value;
     record.own = own;
     record.subtree = subtree;
@@ -125,29 +206,8 @@ std::vector<PixelRect> DamageTracker::update(const Layer& root, int widthPixels,
     } else {
         for (const PixelRect& box : damaged_)
             if (PixelRect inside = box.intersected(frame); !inside.empty()) boxes.push_back(inside);
-        if (boxes.size() > mostToMerge) {
-            PixelRect all;
-            for (const PixelRect& box : boxes) all = all.united(box);
-            boxes = {all};
-        }
-        // Merge boxes that overlap or touch until none do, so no pixel is drawn twice.
-        for (bool merged = true; merged && boxes.size() > 1;) {
-            merged = false;
-            for (std::size_t i = 0; i < boxes.size() && !merged; ++i) {
-                for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-                    if (!overlapsOrTouches(boxes[i], boxes[j])) continue;
-                    boxes[i] = boxes[i].united(boxes[j]);
-                    boxes.erase(boxes.begin() + std::ptrdiff_t(j));
-                    merged = true;
-                    break;
-                }
-            }
-        }
-        if (boxes.size() > mostRectangles) {
-            PixelRect all;
-            for (const PixelRect& box : boxes) all = all.united(box);
-            boxes = {all};
-        }
+        mergeOverlapping(boxes);
+        if (boxes.size() > mostRectangles) boxes = onGrid(boxes, frame);
     }
     std::erase_if(boxes, [](const PixelRect& box) { return box.empty(); });
     return boxes;

@@ -8,15 +8,18 @@
 // that only moved because an ancestor did damages its own. The boxes follow the
 // compositor's geometry (Layer::transformAt, Path::bounds; y up in points, y down in pixels)
 // and are widened by rasterSpillPixels, so they are conservative: a pixel outside them is the
-// same in both pictures.
+// same in both pictures. A layer whose mask alone changed, a plain box or disc growing or
+// shrinking as a reveal does, damages only the band its edge swept (host/mask_change.h).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "compositor/pixel_rect.h"
 #include "foundation/layer.h"
+#include "host/mask_change.h"
 
 namespace orvane {
 
@@ -31,8 +34,11 @@ class DamageTracker {
 
   private:
     struct Record {
-        std::uint64_t digest = 0;
+        std::uint64_t digest = 0;      // the layer without its mask's subtree
+        std::uint64_t maskDigest = 0;  // that subtree
+        Affine matrix;
         PixelRect own, subtree;
+        std::optional<MaskShape> maskShape;
         std::vector<const Layer*> children;
         std::uint64_t seen = 0;
     };

@@ -8,7 +8,7 @@ CXX_WASM ?= clang++
 CCACHE   := $(shell command -v ccache 2>/dev/null)
 
 SOURCES := $(wildcard foundation/*.cpp geometry/*.cpp scene/*.cpp web/engine/*.cpp) \
-           host/damage_tracker.cpp host/animation_schedule.cpp host/frame_clock.cpp \
+           host/damage_tracker.cpp host/mask_change.cpp host/animation_schedule.cpp host/frame_clock.cpp \
            compositor/frame_size.cpp app/trace_format.cpp app/json.cpp
 OBJECTS := $(SOURCES:%.cpp=$(OUT)/obj/%.o)
 

@@ -108,5 +108,39 @@ TEST_F(SmallTree, NewSizeOrScaleRedrawsEverything) {
     EXPECT_EQ(tracker.update(*root, 80, 100, 2, 0), (std::vector<PixelRect>{{0, 0, 80, 100}}));
 }
 
+TEST(DamageTracker, ManyScatteredChangesStayFewDisjointAndCovered) {
+    // 150 specks in three clusters on a 600 x 400 frame, each nudged: too many to redraw one
+    // by one, too far apart for one box.
+    auto root = Layer::make();
+    root->setFrame({{0, 0}, {600, 400}});
+    root->backgroundColor = Color{1, 1, 1, 1};
+    std::vector<LayerRef> specks;
+    for (int i = 0; i < 150; ++i) {
+        auto speck = Layer::make();
+        const double cx = 40 + 200 * (i % 3), cy = 40 + 120 * (i % 3);
+        speck->setFrame({{cx + i * 37 % 60, cy + i * 53 % 60}, {3, 3}});
+        speck->backgroundColor = Color{0, 0, 0, 1};
+        root->addSublayer(speck);
+        specks.push_back(speck);
+    }
+    DamageTracker tracker;
+    tracker.update(*root, 600, 400, 1, 0);
+    for (const LayerRef& speck : specks) speck->position.x += 4;
+    const auto rects = tracker.update(*root, 600, 400, 1, 0);
+
+    EXPECT_LE(rects.size(), 48u);
+    std::int64_t area = 0;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        area += rects[i].area();
+        for (std::size_t j = i + 1; j < rects.size(); ++j)
+            EXPECT_FALSE(rects[i].overlaps(rects[j])) << i << " and " << j;
+    }
+    EXPECT_LT(area, 600 * 400 / 5) << "gathered into far too much";
+    for (const LayerRef& speck : specks) {
+        const int x = int(speck->frame().minX()), y = 400 - int(speck->frame().maxY());
+        EXPECT_TRUE(covers(rects, x, y) && covers(rects, x - 4, y));
+    }
+}
+
 }  // namespace
 }  // namespace orvane
