@@ -17,12 +17,7 @@ void digestLayer(const Layer& layer, double time, LayerDigest& d, bool withSubla
     d.add(layer.presentationScaleY(time));
     if (const ShapeLayer* shape = layer.asShapeLayer()) {
         d.add(shape->fillColor);
-        for (const Path::Element& e : shape->path.elements()) {
-            d.add(std::uint64_t(e.kind));
-            d.add(e.point.x), d.add(e.point.y), d.add(e.center.x), d.add(e.center.y);
-            d.add(e.radiusX), d.add(e.radiusY), d.add(e.startAngle), d.add(e.endAngle);
-            d.add(e.clockwise);
-        }
+        d.add(shape->path.digest());
     }
     d.add(layer.mask.get());
     if (layer.mask) digestLayer(*layer.mask, time, d, true);

@@ -9,12 +9,14 @@
 // - lines() starts a new subpath at its first point; ellipse() adds a closed subpath.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "foundation/affine.h"
 #include "foundation/coordinates.h"
+#include "foundation/digest_mix.h"
 
 namespace orvane {
 
@@ -54,6 +56,9 @@ class Path {
     const std::vector<Element>& elements() const { return elements_; }
     bool empty() const { return elements_.empty(); }
     std::optional<Point> currentPoint() const { return current_; }
+    // A digest of the elements (every field's bits, in order), kept as they are added, so
+    // per-frame change tracking reads it instead of walking the path.
+    std::uint64_t digest() const { return digest_; }
 
     // A box holding every point the path can fill, in the space `through` maps the path to:
     // each line end, and each arc's or ellipse's whole box, mapped one by one (so a rotated
@@ -67,12 +72,21 @@ class Path {
     // Signed area sum of the subpaths (positive counter-clockwise).
     double area(double tolerance = 1e-3) const;
 
-    friend bool operator==(const Path&, const Path&) = default;
+    // The digest is left out: it follows bits, and 0.0 == -0.0.
+    friend bool operator==(const Path& a, const Path& b) {
+        return a.elements_ == b.elements_ && a.current_ == b.current_ &&
+               a.subpathStart_ == b.subpathStart_;
+    }
 
   private:
+    // Every element enters through here, so the digest stays current.
+    void append(const Element& e);
+    static std::uint64_t mixElement(std::uint64_t digest, const Element& e);
+
     std::vector<Element> elements_;
     std::optional<Point> current_;
     std::optional<Point> subpathStart_;
+    std::uint64_t digest_ = digestSeed;
 };
 
 }  // namespace orvane
