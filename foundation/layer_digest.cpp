@@ -3,6 +3,11 @@
 namespace orvane {
 
 void digestLayer(const Layer& layer, double time, LayerDigest& d, bool withSublayers) {
+    digestLayer(layer, layer.presentationTransform(time), time, d, withSublayers);
+}
+
+void digestLayer(const Layer& layer, const Layer::ShownTransform& shown, double time,
+                 LayerDigest& d, bool withSublayers) {
     d.add(static_cast<double>(layer.opacity));
     d.add(layer.bounds);
     d.add(layer.position.x), d.add(layer.position.y);
@@ -12,9 +17,9 @@ void digestLayer(const Layer& layer, double time, LayerDigest& d, bool withSubla
     d.add(layer.masksToBounds);
     d.add(layer.contents.get());
     d.add(std::uint64_t(layer.magnificationFilter));
-    d.add(layer.presentationRotation(time));
-    d.add(layer.presentationScaleX(time));
-    d.add(layer.presentationScaleY(time));
+    d.add(shown.rotation);
+    d.add(shown.scaleX);
+    d.add(shown.scaleY);
     if (const ShapeLayer* shape = layer.asShapeLayer()) {
         d.add(shape->fillColor);
         d.add(shape->path.digest());

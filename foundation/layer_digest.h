@@ -39,5 +39,8 @@ struct LayerDigest {
 // transform, its path (by the path's own digest), its mask's whole subtree, and with
 // `withSublayers` its sublayers'.
 void digestLayer(const Layer& layer, double time, LayerDigest& digest, bool withSublayers);
+// The same with the layer's own transform values at `time` already found.
+void digestLayer(const Layer& layer, const Layer::ShownTransform& shown, double time,
+                 LayerDigest& digest, bool withSublayers);
 
 }  // namespace orvane

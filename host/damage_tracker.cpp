@@ -47,7 +47,8 @@ void DamageTracker::damage(const PixelRect& box) {
 
 PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const PixelRect& clip) {
     // 1. Where the layer's own coordinates land, as the compositor places them.
-    const Affine m = layer.transformAt(time_, parent);
+    const Layer::ShownTransform shown = layer.presentationTransform(time_);
+    const Affine m = layer.transformAt(shown, parent);
     const Rect& b = layer.bounds;
     const bool hasArea = b.size.width > 0 && b.size.height > 0;
     const PixelRect boundsBox =
@@ -72,7 +73,7 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
 
     // 4. Compare with what this layer was last time.
     LayerDigest digest;
-    digestLayer(layer, time_, digest, false);
+    digestLayer(layer, shown, time_, digest, false);
     auto [it, isNew] = records_.try_emplace(&layer);
     Record& record = it->second;
     if (isNew) {
