@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "foundation/affine.h"
@@ -23,6 +24,21 @@ namespace orvane {
 class Path {
   public:
     enum class Kind { move, line, arc, ellipse, close };
+
+    Path() = default;
+    Path(const Path&) = default;
+    Path& operator=(const Path&) = default;
+    // A moved-from path is left empty, its digest with it, so building on it stays right.
+    Path(Path&& other) noexcept { *this = std::move(other); }
+    Path& operator=(Path&& other) noexcept {
+        if (this == &other) return *this;
+        elements_ = std::move(other.elements_);
+        other.elements_.clear();
+        current_ = std::exchange(other.current_, std::nullopt);
+        subpathStart_ = std::exchange(other.subpathStart_, std::nullopt);
+        digest_ = std::exchange(other.digest_, digestSeed);
+        return *this;
+    }
 
     // One drawing operation. Fields not used by a kind stay zero.
     struct Element {

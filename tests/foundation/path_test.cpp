@@ -191,6 +191,15 @@ TEST(Path, DigestFollowsEveryElementField) {
     longer.line({9, 9});
     EXPECT_NE(longer.digest(), original.digest());
     EXPECT_EQ(copy.digest(), original.digest());
+    // A moved-from path starts again from empty.
+    Path moved = build({});
+    const Path taken = std::move(moved);
+    EXPECT_EQ(taken.digest(), original.digest());
+    moved.ellipse(Recipe{}.oval);
+    Path fresh;
+    fresh.ellipse(Recipe{}.oval);
+    EXPECT_EQ(moved, fresh);
+    EXPECT_EQ(moved.digest(), fresh.digest());
 }
 
 }  // namespace
