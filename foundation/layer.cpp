@@ -114,9 +114,33 @@ double Layer::presentationValue(KeyPath path, double t) const {
     return shown;
 }
 
-Affine Layer::transformAt(double t, const Affine& parent) const {
-    const double rotation = presentationRotation(t);
-    const double sx = presentationScaleX(t), sy = presentationScaleY(t);
+Layer::ShownTransform Layer::presentationTransform(double t) const {
+    // As presentationValue: a later animation of a path wins, "transform.scale" drives both.
+    ShownTransform shown{rotationZ, scaleX, scaleY};
+    for (const auto& [key, animation] : animations_) {
+        const std::optional<double> v = animation.valueAt(t);
+        if (!v) continue;
+        switch (animation.keyPath) {
+            case KeyPath::rotationZ:
+                shown.rotation = *v;
+                break;
+            case KeyPath::scale:
+                shown.scaleX = shown.scaleY = *v;
+                break;
+            case KeyPath::scaleX:
+                shown.scaleX = *v;
+                break;
+            case KeyPath::scaleY:
+                shown.scaleY = *v;
+                break;
+        }
+    }
+    return shown;
+}
+
+Affine Layer::transformAt(const ShownTransform& shown, const Affine& parent) const {
+    const double rotation = shown.rotation;
+    const double sx = shown.scaleX, sy = shown.scaleY;
     const double ax = anchorPoint.x * bounds.size.width + bounds.origin.x;
     const double ay = anchorPoint.y * bounds.size.height + bounds.origin.y;
     Affine m = parent.translated(position.x, position.y);

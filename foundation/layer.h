@@ -85,13 +85,23 @@ class Layer {
     double presentationRotation(double t) const { return presentationValue(KeyPath::rotationZ, t); }
     double presentationScaleX(double t) const { return presentationValue(KeyPath::scaleX, t); }
     double presentationScaleY(double t) const { return presentationValue(KeyPath::scaleY, t); }
+    // The three shown above, found in one walk of the animations (walkers of the whole tree
+    // ask for them every frame).
+    struct ShownTransform {
+        double rotation = 0, scaleX = 1, scaleY = 1;
+    };
+    ShownTransform presentationTransform(double t) const;
 
     // The map from this layer's own coordinates to its parent's at media time t:
     //   translate(position) . rotate(rotation) . scale(sx, sy) . translate(-anchor * size - origin)
     // applied step by step onto `parent` (the parent's own coordinates to some outer space),
     // the no-op rotation and scale skipped. Every walker of the tree asks this, so the painter
     // and the damage tracker place a layer with the same bits. Not checked for finiteness.
-    Affine transformAt(double t, const Affine& parent = {}) const;
+    Affine transformAt(double t, const Affine& parent = {}) const {
+        return transformAt(presentationTransform(t), parent);
+    }
+    // The same with the shown values already found.
+    Affine transformAt(const ShownTransform& shown, const Affine& parent) const;
 
     virtual const ShapeLayer* asShapeLayer() const { return nullptr; }
 

@@ -4,6 +4,11 @@ namespace orvane {
 
 void digestLayer(const Layer& layer, double time, LayerDigest& d, bool withSublayers,
                  bool withMask) {
+    digestLayer(layer, layer.presentationTransform(time), time, d, withSublayers, withMask);
+}
+
+void digestLayer(const Layer& layer, const Layer::ShownTransform& shown, double time,
+                 LayerDigest& d, bool withSublayers, bool withMask) {
     d.add(static_cast<double>(layer.opacity));
     d.add(layer.bounds);
     d.add(layer.position.x), d.add(layer.position.y);
@@ -13,17 +18,12 @@ void digestLayer(const Layer& layer, double time, LayerDigest& d, bool withSubla
     d.add(layer.masksToBounds);
     d.add(layer.contents.get());
     d.add(std::uint64_t(layer.magnificationFilter));
-    d.add(layer.presentationRotation(time));
-    d.add(layer.presentationScaleX(time));
-    d.add(layer.presentationScaleY(time));
+    d.add(shown.rotation);
+    d.add(shown.scaleX);
+    d.add(shown.scaleY);
     if (const ShapeLayer* shape = layer.asShapeLayer()) {
         d.add(shape->fillColor);
-        for (const Path::Element& e : shape->path.elements()) {
-            d.add(std::uint64_t(e.kind));
-            d.add(e.point.x), d.add(e.point.y), d.add(e.center.x), d.add(e.center.y);
-            d.add(e.radiusX), d.add(e.radiusY), d.add(e.startAngle), d.add(e.endAngle);
-            d.add(e.clockwise);
-        }
+        d.add(shape->path.digest());
     }
     d.add(layer.mask.get());
     if (layer.mask && withMask) digestLayer(*layer.mask, time, d, true);

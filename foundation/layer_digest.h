@@ -10,19 +10,15 @@
 #include "foundation/affine.h"
 #include "foundation/color.h"
 #include "foundation/coordinates.h"
+#include "foundation/digest_mix.h"
 #include "foundation/layer.h"
 
 namespace orvane {
 
 struct LayerDigest {
-    std::uint64_t value = 0x6a09e667f3bcc909ull;
+    std::uint64_t value = digestSeed;
 
-    void add(std::uint64_t v) {
-        std::uint64_t z = value ^ v;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        value = z ^ (z >> 31);
-    }
+    void add(std::uint64_t v) { value = mixDigest(value, v); }
     void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
     void add(bool v) { add(std::uint64_t{v}); }
     void add(const void* p) {
@@ -40,9 +36,12 @@ struct LayerDigest {
 };
 
 // Everything about the layer that decides what it draws at `time`: its own properties and
-// transform, its path, its mask's whole subtree (unless `withMask` is false: then only which
-// layer the mask is), and with `withSublayers` its sublayers'.
+// transform, its path (by the path's own digest), its mask's whole subtree (unless `withMask`
+// is false: then only which layer the mask is), and with `withSublayers` its sublayers'.
 void digestLayer(const Layer& layer, double time, LayerDigest& digest, bool withSublayers,
                  bool withMask = true);
+// The same with the layer's own transform values at `time` already found.
+void digestLayer(const Layer& layer, const Layer::ShownTransform& shown, double time,
+                 LayerDigest& digest, bool withSublayers, bool withMask = true);
 
 }  // namespace orvane

@@ -1,5 +1,6 @@
 #include "foundation/path.h"
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -20,8 +21,21 @@ Point Path::Element::pointAt(double angle) const {
     return {center.x + radiusX * std::cos(angle), center.y + radiusY * std::sin(angle)};
 }
 
+std::uint64_t Path::mixElement(std::uint64_t digest, const Element& e) {
+    auto add = [&digest](double v) { digest = mixDigest(digest, std::bit_cast<std::uint64_t>(v)); };
+    digest = mixDigest(digest, std::uint64_t(e.kind));
+    add(e.point.x), add(e.point.y), add(e.center.x), add(e.center.y);
+    add(e.radiusX), add(e.radiusY), add(e.startAngle), add(e.endAngle);
+    return mixDigest(digest, std::uint64_t{e.clockwise});
+}
+
+void Path::append(const Element& e) {
+    elements_.push_back(e);
+    digest_ = mixElement(digest_, e);
+}
+
 void Path::move(Point to) {
-    elements_.push_back({.kind = Kind::move, .point = to, .center = {}});
+    append({.kind = Kind::move, .point = to, .center = {}});
     current_ = to;
     subpathStart_ = to;
 }
@@ -34,7 +48,7 @@ void Path::line(Point to) {
     // After a closed subpath a segment begins a new subpath at the current point.
     if (Kind last = elements_.back().kind; last == Kind::close || last == Kind::ellipse)
         move(*current_);
-    elements_.push_back({.kind = Kind::line, .point = to, .center = {}});
+    append({.kind = Kind::line, .point = to, .center = {}});
     current_ = to;
 }
 
@@ -59,7 +73,7 @@ void Path::arc(Point center, double radius, double startAngle, double endAngle, 
     } else {
         move(start);
     }
-    elements_.push_back(e);
+    append(e);
     current_ = e.pointAt(startAngle + e.sweep());
 }
 
@@ -69,20 +83,21 @@ void Path::ellipse(Rect in) {
               .center = {in.origin.x + in.size.width * 0.5, in.origin.y + in.size.height * 0.5},
               .radiusX = in.size.width * 0.5,
               .radiusY = in.size.height * 0.5};
-    elements_.push_back(e);
+    append(e);
     current_ = e.pointAt(0);
     subpathStart_ = current_;
 }
 
 void Path::close() {
     if (!current_) return;
-    elements_.push_back({.kind = Kind::close, .point = {}, .center = {}});
+    append({.kind = Kind::close, .point = {}, .center = {}});
     current_ = subpathStart_;
 }
 
 std::optional<Path> Path::scaled(double sx, double sy) const {
     if (!std::isfinite(sx) || !std::isfinite(sy)) return std::nullopt;
     Path out = *this;
+    out.digest_ = digestSeed;
     auto scalePoint = [&](Point& p) {
         p.x *= sx;
         p.y *= sy;
@@ -102,6 +117,7 @@ std::optional<Path> Path::scaled(double sx, double sy) const {
             e.endAngle = mirror(e.endAngle);
             e.clockwise = !e.clockwise;
         }
+        out.digest_ = mixElement(out.digest_, e);
     }
     if (out.current_) scalePoint(*out.current_);
     if (out.subpathStart_) scalePoint(*out.subpathStart_);

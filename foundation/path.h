@@ -9,18 +9,36 @@
 // - lines() starts a new subpath at its first point; ellipse() adds a closed subpath.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "foundation/affine.h"
 #include "foundation/coordinates.h"
+#include "foundation/digest_mix.h"
 
 namespace orvane {
 
 class Path {
   public:
     enum class Kind { move, line, arc, ellipse, close };
+
+    Path() = default;
+    Path(const Path&) = default;
+    Path& operator=(const Path&) = default;
+    // A moved-from path is left empty, its digest with it, so building on it stays right.
+    Path(Path&& other) noexcept { *this = std::move(other); }
+    Path& operator=(Path&& other) noexcept {
+        if (this == &other) return *this;
+        elements_ = std::move(other.elements_);
+        other.elements_.clear();
+        current_ = std::exchange(other.current_, std::nullopt);
+        subpathStart_ = std::exchange(other.subpathStart_, std::nullopt);
+        digest_ = std::exchange(other.digest_, digestSeed);
+        return *this;
+    }
 
     // One drawing operation. Fields not used by a kind stay zero.
     struct Element {
@@ -54,6 +72,9 @@ class Path {
     const std::vector<Element>& elements() const { return elements_; }
     bool empty() const { return elements_.empty(); }
     std::optional<Point> currentPoint() const { return current_; }
+    // A digest of the elements (every field's bits, in order), kept as they are added, so
+    // per-frame change tracking reads it instead of walking the path.
+    std::uint64_t digest() const { return digest_; }
 
     // A box holding every point the path can fill, in the space `through` maps the path to:
     // each line end, and each arc's or ellipse's whole box, mapped one by one (so a rotated
@@ -67,12 +88,21 @@ class Path {
     // Signed area sum of the subpaths (positive counter-clockwise).
     double area(double tolerance = 1e-3) const;
 
-    friend bool operator==(const Path&, const Path&) = default;
+    // The digest is left out: it follows bits, and 0.0 == -0.0.
+    friend bool operator==(const Path& a, const Path& b) {
+        return a.elements_ == b.elements_ && a.current_ == b.current_ &&
+               a.subpathStart_ == b.subpathStart_;
+    }
 
   private:
+    // Every element enters through here, so the digest stays current.
+    void append(const Element& e);
+    static std::uint64_t mixElement(std::uint64_t digest, const Element& e);
+
     std::vector<Element> elements_;
     std::optional<Point> current_;
     std::optional<Point> subpathStart_;
+    std::uint64_t digest_ = digestSeed;
 };
 
 }  // namespace orvane

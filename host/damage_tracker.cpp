@@ -108,7 +108,8 @@ void DamageTracker::damage(const PixelRect& box) {
 
 PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const PixelRect& clip) {
     // 1. Where the layer's own coordinates land, as the compositor places them.
-    const Affine m = layer.transformAt(time_, parent);
+    const Layer::ShownTransform shown = layer.presentationTransform(time_);
+    const Affine m = layer.transformAt(shown, parent);
     const Rect& b = layer.bounds;
     const bool hasArea = b.size.width > 0 && b.size.height > 0;
     const PixelRect boundsBox =
@@ -124,16 +125,12 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
     // 3. The subtree, clipped by this layer when it masks to its bounds.
     const PixelRect childClip = layer.masksToBounds ? clip.intersected(boundsBox) : clip;
     PixelRect subtree = own;
-    std::vector<const Layer*> children;
-    children.reserve(layer.sublayers().size());
-    for (const LayerRef& child : layer.sublayers()) {
-        children.push_back(child.get());
-        subtree = subtree.united(visit(*child, m, childClip));
-    }
+    const std::vector<LayerRef>& sublayers = layer.sublayers();
+    for (const LayerRef& child : sublayers) subtree = subtree.united(visit(*child, m, childClip));
 
     // 4. Compare with what this layer was last time.
     LayerDigest digest;
-    digestLayer(layer, time_, digest, false, false);
+    digestLayer(layer, shown, time_, digest, false, false);
     LayerDigest maskDigest;
     std::optional<MaskShape> maskShape;
     if (layer.mask) {
@@ -142,10 +139,20 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
     }
     auto [it, isNew] = records_.try_emplace(&layer);
     Record& record = it->second;
+    // Most frames keep every child list as it was: compare in place, build a list only when
+    // it differs.
+    const bool sameChildren =
+        std::equal(record.children.begin(), record.children.end(), sublayers.begin(),
+                   sublayers.end(), [](const Layer* a, const LayerRef& b) { return a == b.get(); });
+    std::vector<const Layer*> children;
+    if (!sameChildren) {
+        children.reserve(sublayers.size());
+        for (const LayerRef& child : sublayers) children.push_back(child.get());
+    }
     if (isNew) {
         damage(own);
     } else if (record.digest != digest.value ||
-               (record.children != children && !sameOrderOfSurvivors(record.children, children))) {
+               (!sameChildren && !sameOrderOfSurvivors(record.children, children))) {
         damage(record.subtree);
         damage(subtree);
     } else if (record.maskDigest != maskDigest.value) {
@@ -169,7 +176,7 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
     record.digest = digest.value;
     record.own = own;
     record.subtree = subtree;
-    record.children = std::move(children);
+    if (!sameChildren) record.children = std::move(children);
     record.seen = pass_;
     return subtree;
 }

@@ -1,7 +1,8 @@
 # The browser build: the engine (foundation, geometry, scene), the damage tracker, the frame
 # clock and the trace formatter compiled for wasm32-wasi with Debian's clang, WASI libc and
 # libc++, plus the C interface in web/engine/; then the page's files beside it.
-# Run from the source root: make -f web/wasm.mk OUT=build-web
+# Run from the source root: make -f web/wasm.mk OUT=build-web. Dependency files name each
+# object as the rule does (-MT), so a changed header rebuilds it whatever OUT is.
 OUT      ?= build-web
 SITE     := $(OUT)/site
 CXX_WASM ?= clang++
@@ -27,7 +28,7 @@ all: $(SITE)/orvane.wasm $(PAGE:web/site/%=$(SITE)/%)
 
 $(OUT)/obj/%.o: %.cpp
 	@mkdir -p $(dir $@)
-	$(CCACHE) $(CXX_WASM) $(CXXFLAGS) -c $< -o $@
+	$(CCACHE) $(CXX_WASM) $(CXXFLAGS) -MT $@ -c $< -o $@
 
 $(SITE)/orvane.wasm: $(OBJECTS)
 	@mkdir -p $(dir $@)

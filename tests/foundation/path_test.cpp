@@ -133,5 +133,74 @@ TEST(Path, ArcSweepRunsTheWayTheArcTurns) {
     }
 }
 
+TEST(Path, DigestFollowsEveryElementField) {
+    // One path whose elements use every field; each case changes what one call records.
+    struct Recipe {
+        Point start{0, 0}, lineEnd{1, 0};
+        bool lineMovesInstead = false;
+        Point center{0.5, 0.5};
+        double radius = 0.5, startAngle = 0, endAngle = pi / 2;
+        bool clockwise = false;
+        Rect oval{{2, 2}, {1, 3}};
+    };
+    auto build = [](const Recipe& r) {
+        Path path;
+        path.move(r.start);
+        if (r.lineMovesInstead) {
+            path.move(r.lineEnd);
+        } else {
+            path.line(r.lineEnd);
+        }
+        path.arc(r.center, r.radius, r.startAngle, r.endAngle, r.clockwise);
+        path.close();
+        path.ellipse(r.oval);
+        return path;
+    };
+    struct Case {
+        const char* what;
+        Recipe recipe;
+    };
+    const Case changed[] = {
+        {"kind", {.lineMovesInstead = true}},
+        {"point x", {.lineEnd = {1.5, 0}}},
+        {"point y", {.lineEnd = {1, 1e-9}}},
+        {"centre x", {.center = {0.25, 0.5}}},
+        {"centre y", {.center = {0.5, 0.25}}},
+        {"radius", {.radius = 0.75}},
+        {"radius x alone", {.oval = {{1.5, 2}, {2, 3}}}},
+        {"radius y alone", {.oval = {{2, 1.5}, {1, 4}}}},
+        {"start angle", {.startAngle = 0.1}},
+        {"end angle", {.endAngle = pi}},
+        {"direction", {.clockwise = true}},
+    };
+    const Path original = build({});
+    const Path copy = original;
+    EXPECT_EQ(copy.digest(), original.digest());
+    EXPECT_EQ(build({}).digest(), original.digest());
+    EXPECT_EQ(original.scaled(1, 1)->digest(), original.digest());
+    EXPECT_NE(original.scaled(2, 2)->digest(), original.digest());
+    EXPECT_NE(original.scaled(-1, 1)->digest(), original.digest());  // mirrored angles
+    EXPECT_NE(Path{}.digest(), original.digest());
+    for (const Case& c : changed) {
+        const Path other = build(c.recipe);
+        ASSERT_NE(other, original) << c.what;
+        EXPECT_NE(other.digest(), original.digest()) << c.what;
+    }
+    // Appending changes the digest; the path so far keeps its own.
+    Path longer = original;
+    longer.line({9, 9});
+    EXPECT_NE(longer.digest(), original.digest());
+    EXPECT_EQ(copy.digest(), original.digest());
+    // A moved-from path starts again from empty.
+    Path moved = build({});
+    const Path taken = std::move(moved);
+    EXPECT_EQ(taken.digest(), original.digest());
+    moved.ellipse(Recipe{}.oval);
+    Path fresh;
+    fresh.ellipse(Recipe{}.oval);
+    EXPECT_EQ(moved, fresh);
+    EXPECT_EQ(moved.digest(), fresh.digest());
+}
+
 }  // namespace
 }  // namespace orvane

@@ -39,18 +39,30 @@ TEST(BasicAnimation, BackwardsFillCurveAndEnd) {
 
 TEST(Layer, SameKeyReplacesAndLaterAnimationWins) {
     auto layer = Layer::make();
+    // The one-walk reading of all three values agrees with asking for each.
+    auto expectSameShown = [&layer](double t) {
+        const Layer::ShownTransform shown = layer->presentationTransform(t);
+        EXPECT_EQ(shown.rotation, layer->presentationRotation(t)) << t;
+        EXPECT_EQ(shown.scaleX, layer->presentationScaleX(t)) << t;
+        EXPECT_EQ(shown.scaleY, layer->presentationScaleY(t)) << t;
+    };
     layer->setValue(KeyPath::scale, 1);
+    layer->setValue(KeyPath::rotationZ, 0.5);
     layer->addAnimation({KeyPath::scaleX, 0, 0.5, 0, 10, {}, FillMode::backwards}, "a");
     layer->addAnimation({KeyPath::scale, 2, 2, 0, 10, {}, FillMode::backwards}, "b");
+    layer->addAnimation({KeyPath::rotationZ, 1, 2, 4, 2, {}, FillMode::none}, "r");
     EXPECT_EQ(layer->presentationScaleX(5), 2);
     EXPECT_EQ(layer->presentationScaleY(5), 2);
+    for (double t : {0.0, 5.0, 7.0}) expectSameShown(t);
     layer->addAnimation({KeyPath::scaleY, 3, 3, 0, 10, {}, FillMode::backwards}, "b");
-    EXPECT_EQ(layer->animations().size(), 2u);
+    EXPECT_EQ(layer->animations().size(), 3u);
     EXPECT_EQ(layer->presentationScaleX(5), 0.25);
     EXPECT_EQ(layer->presentationScaleY(5), 3);
+    for (double t : {0.0, 5.0, 7.0}) expectSameShown(t);
     layer->removeFinishedAnimations(10);
     EXPECT_TRUE(layer->animations().empty());
     EXPECT_EQ(layer->presentationScaleX(5), 1);
+    expectSameShown(5);
 }
 
 TEST(Layer, TreeMembership) {
