@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "compositor/internal/backing_store.h"
@@ -121,6 +122,7 @@ class Painter {
     double time_;
     bool shortcuts_;
     const Occlusion* occlusion_;
+    mutable std::unordered_map<const Layer*, Extent> extents_;  // see extent()
     // Bounding box of the current clip; exactly the clip when every clip so far was a box of
     // whole pixels.
     PixelRect clip_;
@@ -154,6 +156,14 @@ class Painter {
         layerClip_ = state.layerBox;
     }
 
+    // The layer's matrix under `parent`: the occlusion walk's where it has one (it walked the
+    // same tree from the same root), else worked out now.
+    std::optional<Affine> matrixOf(const Layer& layer, const Affine& parent) const {
+        if (occlusion_)
+            if (const Affine* m = occlusion_->matrixOf(layer)) return *m;
+        return layerMatrix(layer, parent, time_);
+    }
+
     // True when opaque layers painted after the layer's whole subtree hide all of `reach`.
     bool hiddenLater(const Layer& layer, const PixelRect& reach) const {
         if (!occlusion_) return false;
@@ -162,8 +172,16 @@ class Painter {
     }
 
     // Everything the layer and its subtree can touch, in device pixels (before clipping by
-    // ancestors). Walks the subtree unless the layer clips to its bounds.
+    // ancestors). Walks the subtree unless the layer clips to its bounds; a walk is kept for
+    // the rest of the pass (a layer has one matrix in a pass, however many regions it draws).
     Extent extent(const Layer& layer, const Affine& m) const {
+        if (layer.masksToBounds && !layer.mask) return boundsBox(m, layer.bounds);
+        if (auto it = extents_.find(&layer); it != extents_.end()) return it->second;
+        const Extent box = walkedExtent(layer, m);
+        extents_.emplace(&layer, box);
+        return box;
+    }
+    Extent walkedExtent(const Layer& layer, const Affine& m) const {
         Extent box;
         if (layer.masksToBounds) {
             box.add(boundsBox(m, layer.bounds));
@@ -172,7 +190,7 @@ class Painter {
             if (const ShapeLayer* shape = filledShape(layer)) box.add(shape->path.bounds(m));
             for (const LayerRef& child : layer.sublayers()) {
                 if (!isShown(*child)) continue;
-                if (auto cm = layerMatrix(*child, m, time_)) box.add(extent(*child, *cm));
+                if (auto cm = matrixOf(*child, m)) box.add(extent(*child, *cm));
             }
         }
         if (layer.mask) {
@@ -188,7 +206,7 @@ class Painter {
 
     void draw(const Layer& layer, const Affine& parent) {
         if (!isShown(layer) || (grain_ && &layer == grain_->layer)) return;
-        auto matrix = layerMatrix(layer, parent, time_);
+        auto matrix = matrixOf(layer, parent);
         if (!matrix) return;
         const Affine& m = *matrix;
 

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "compositor/internal/layer_geometry.h"
@@ -23,6 +24,8 @@ bool isOccluder(const Layer& layer, const Affine& m) {
 
 Occlusion::Occlusion(const Layer& root, const Affine& device, double time) {
     walk(root, device, time, everywhere, true);
+    std::sort(walked_.begin(), walked_.end(),
+              [](const Walked& a, const Walked& b) { return std::less<>()(a.layer, b.layer); });
 }
 
 void Occlusion::walk(const Layer& layer, const Affine& parent, double time, PixelRect within,
@@ -46,12 +49,24 @@ void Occlusion::walk(const Layer& layer, const Affine& parent, double time, Pixe
         for (const LayerRef& child : layer.sublayers())
             walk(*child, m, time, within, rectangularClip);
     }
-    spans_[&layer] = {first, next_};
+    walked_.push_back({&layer, {first, next_}, m});
+}
+
+const Occlusion::Walked* Occlusion::find(const Layer& layer) const {
+    auto it =
+        std::lower_bound(walked_.begin(), walked_.end(), &layer,
+                         [](const Walked& w, const Layer* l) { return std::less<>()(w.layer, l); });
+    return it != walked_.end() && it->layer == &layer ? &*it : nullptr;
 }
 
 const Occlusion::Span* Occlusion::spanOf(const Layer& layer) const {
-    auto it = spans_.find(&layer);
-    return it == spans_.end() ? nullptr : &it->second;
+    const Walked* w = find(layer);
+    return w ? &w->span : nullptr;
+}
+
+const Affine* Occlusion::matrixOf(const Layer& layer) const {
+    const Walked* w = find(layer);
+    return w ? &w->matrix : nullptr;
 }
 
 std::vector<PixelRect> Occlusion::visiblePart(PixelRect area, int from) const {

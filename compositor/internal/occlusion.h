@@ -9,7 +9,6 @@
 // them. Internal to the compositor.
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include "compositor/pixel_rect.h"
@@ -31,6 +30,9 @@ class Occlusion {
 
     // Null for a layer inside a group (or not drawn at all).
     const Span* spanOf(const Layer& layer) const;
+    // The layer's matrix as the walk found it (the painter's, from the same root and device),
+    // so that a pass works each out once; null where spanOf is null.
+    const Affine* matrixOf(const Layer& layer) const;
 
     // The pixels of `area` not hidden by an occluder painted at order `from` or later; empty
     // when all are hidden. Without an occluder over `area`, `area` itself.
@@ -41,12 +43,18 @@ class Occlusion {
         int order;
         PixelRect box;
     };
-    std::unordered_map<const Layer*, Span> spans_;
+    struct Walked {
+        const Layer* layer;
+        Span span;
+        Affine matrix;
+    };
+    std::vector<Walked> walked_;       // by address once the walk is done: one allocation a pass
     std::vector<Occluder> occluders_;  // in drawing order
     int next_ = 0;
 
     void walk(const Layer& layer, const Affine& parent, double time, PixelRect within,
               bool rectangularClip);
+    const Walked* find(const Layer& layer) const;
 };
 
 }  // namespace orvane::compositing
