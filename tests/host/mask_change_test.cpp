@@ -135,7 +135,9 @@ TEST(MaskChange, HoldsEveryChangedPixelAndLittleMore) {
         for (std::size_t i = 0; i < rects.size(); ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j)
                 EXPECT_FALSE(rects[i].overlaps(rects[j]));
-        if (c.expectSmall) EXPECT_LT(damaged, layerBox.area() / 4);
+        if (c.expectSmall) {
+            EXPECT_LT(damaged, layerBox.area() / 4);
+        }
     }
 }
 
