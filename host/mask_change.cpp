@@ -10,6 +10,7 @@ namespace {
 // Bands a disc's ring is cut into: more follow the curve closer but cost a redraw each.
 constexpr int discBands = 4;
 
+// Inward rounding, clamped as PixelRect::covering clamps its outward rounding.
 constexpr double limitEdge = 1 << 29;
 int floorEdge(double v) { return int(std::clamp(std::floor(v), -limitEdge, limitEdge)); }
 int ceilEdge(double v) { return int(std::clamp(std::ceil(v), -limitEdge, limitEdge)); }
@@ -51,9 +52,9 @@ PixelRect pixelsInside(const Extent& e, int margin) {
 // those that stay within `inner` of it.
 void discRing(std::vector<PixelRect>& out, Point c, double inner, double outer,
               const PixelRect& limit) {
-    const PixelRect rows = PixelRect::fromEdges(floorEdge(c.x - outer), floorEdge(c.y - outer),
-                                                ceilEdge(c.x + outer), ceilEdge(c.y + outer))
-                               .intersected(limit);
+    const PixelRect rows =
+        PixelRect::covering({c.x - outer, c.y - outer, c.x + outer, c.y + outer}, 0)
+            .intersected(limit);
     if (rows.empty()) return;
     for (int i = 0; i < discBands; ++i) {
         const int y0 = rows.y + int(std::int64_t(rows.height) * i / discBands);
@@ -65,7 +66,7 @@ void discRing(std::vector<PixelRect>& out, Point c, double inner, double outer,
         if (near > outer) continue;
         const double reach = std::sqrt(outer * outer - near * near);
         const PixelRect band =
-            PixelRect::fromEdges(floorEdge(c.x - reach), y0, ceilEdge(c.x + reach), y1);
+            PixelRect::covering({c.x - reach, double(y0), c.x + reach, double(y1)}, 0);
         if (!(inner > far)) {
             keep(out, band, limit);
             continue;
