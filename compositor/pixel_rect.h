@@ -33,6 +33,19 @@ struct PixelRect {
         return fromEdges(low(e.minX), low(e.minY), high(e.maxX), high(e.maxY));
     }
 
+    // The pixels wholly inside an extent, less `margin` pixels on each side; none when there
+    // are none. Clamped as covering() is.
+    static PixelRect inside(const Extent& e, int margin) {
+        if (e.empty()) return {};
+        constexpr double limit = 1 << 29;
+        auto low = [&](double v) { return int(std::clamp(std::ceil(v) + margin, -limit, limit)); };
+        auto high = [&](double v) {
+            return int(std::clamp(std::floor(v) - margin, -limit, limit));
+        };
+        const PixelRect r = fromEdges(low(e.minX), low(e.minY), high(e.maxX), high(e.maxY));
+        return r.empty() ? PixelRect{} : r;
+    }
+
     constexpr int right() const { return x + width; }
     constexpr int bottom() const { return y + height; }
     constexpr bool empty() const { return width <= 0 || height <= 0; }

@@ -25,8 +25,10 @@ void digestLayer(const Layer& layer, const Layer::ShownTransform& shown, double 
         d.add(shape->fillColor);
         d.add(shape->path.digest());
     }
-    d.add(layer.mask.get());
-    if (layer.mask && withMask) digestLayer(*layer.mask, time, d, true);
+    if (withMask) {
+        d.add(layer.mask.get());
+        if (layer.mask) digestLayer(*layer.mask, time, d, true);
+    }
     if (withSublayers) {
         for (const LayerRef& child : layer.sublayers()) {
             d.add(child.get());

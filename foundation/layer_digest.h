@@ -37,7 +37,7 @@ struct LayerDigest {
 
 // Everything about the layer that decides what it draws at `time`: its own properties and
 // transform, its path (by the path's own digest), its mask's whole subtree (unless `withMask`
-// is false: then only which layer the mask is), and with `withSublayers` its sublayers'.
+// is false: then nothing of the mask), and with `withSublayers` its sublayers'.
 void digestLayer(const Layer& layer, double time, LayerDigest& digest, bool withSublayers,
                  bool withMask = true);
 // The same with the layer's own transform values at `time` already found.

@@ -95,6 +95,47 @@ bool sameOrderOfSurvivors(const std::vector<const Layer*>& before,
     }
 }
 
+// What a layer's background hides of its earlier siblings: the pixels it paints opaquely,
+// whatever lies beneath (an opaque, square-cornered background on an upright map; through a
+// mask only where the mask covers whole). Their group, if any, takes both alike.
+PixelRect opaqueCover(const Layer& layer, const Affine& m, const std::optional<MaskShape>& mask,
+                      const PixelRect& clip) {
+    const Rect& b = layer.bounds;
+    if (!(layer.opacity >= 1) || !layer.backgroundColor || !(layer.backgroundColor->alpha >= 1) ||
+        layer.cornerRadius > 0 || m.xy != 0 || m.yx != 0 || !(b.size.width > 0) ||
+        !(b.size.height > 0))
+        return {};
+    const PixelRect cover = PixelRect::inside(m.applyToBox(Extent::of(b)), 0).intersected(clip);
+    if (!layer.mask) return cover;
+    if (!mask) return {};
+    if (mask->disc) return coversWhole(*mask, cover) ? cover : PixelRect{};
+    return cover.intersected(PixelRect::inside(mask->surelyInside, 0));
+}
+
+// Whether `covers` hide all of `box`.
+bool coveredBy(const PixelRect& box, const std::vector<PixelRect>& covers) {
+    std::vector<PixelRect> left{box}, next;
+    for (const PixelRect& c : covers) {
+        next.clear();
+        for (const PixelRect& r : left) {
+            if (!r.overlaps(c)) {
+                next.push_back(r);
+                continue;
+            }
+            const PixelRect in = r.intersected(c);
+            for (const PixelRect& part :
+                 {PixelRect::fromEdges(r.x, r.y, r.right(), in.y),
+                  PixelRect::fromEdges(r.x, in.bottom(), r.right(), r.bottom()),
+                  PixelRect::fromEdges(r.x, in.y, in.x, in.bottom()),
+                  PixelRect::fromEdges(in.right(), in.y, r.right(), in.bottom())})
+                if (!part.empty()) next.push_back(part);
+        }
+        left.swap(next);
+        if (left.empty()) return true;
+    }
+    return left.empty();
+}
+
 }  // namespace
 
 void DamageTracker::reset() {
@@ -127,11 +168,20 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
     PixelRect subtree = own;
     const std::vector<LayerRef>& sublayers = layer.sublayers();
     for (const LayerRef& child : sublayers) subtree = subtree.united(visit(*child, m, childClip));
+    // A box of whole pixels clips exactly: nothing of the subtree reaches past it.
+    PixelRect drawnWithin = subtree;
+    if (layer.masksToBounds && hasArea && m.xy == 0 && m.yx == 0) {
+        const Extent box = m.applyToBox(Extent::of(b));
+        if (const PixelRect inside = PixelRect::inside(box, 0);
+            !inside.empty() && inside == PixelRect::covering(box, 0))
+            drawnWithin = subtree.intersected(inside);
+    }
 
     // 4. Compare with what this layer was last time.
     LayerDigest digest;
     digestLayer(layer, shown, time_, digest, false, false);
     LayerDigest maskDigest;
+    maskDigest.add(layer.mask.get());
     std::optional<MaskShape> maskShape;
     if (layer.mask) {
         digestLayer(*layer.mask, time_, maskDigest, true);
@@ -157,11 +207,16 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
         damage(subtree);
     } else if (record.maskDigest != maskDigest.value) {
         // Only the mask changed. Where the layer itself stayed put and both masks are plain
-        // shapes, only pixels along their edges can change.
-        if (record.maskShape && maskShape && record.matrix == m && record.own == own &&
-            record.subtree == subtree) {
+        // shapes, only pixels along their edges can change; where a plain shape was put on or
+        // taken off, only those it does not cover whole.
+        const bool stayed = record.matrix == m && record.own == own && record.subtree == subtree;
+        if (stayed && record.maskShape && maskShape) {
             for (const PixelRect& r : coverageChange(*record.maskShape, *maskShape, subtree))
                 damage(r);
+        } else if (stayed && record.maskShape && !layer.mask) {
+            for (const PixelRect& r : uncoveredBy(*record.maskShape, drawnWithin)) damage(r);
+        } else if (stayed && !record.masked && maskShape) {
+            for (const PixelRect& r : uncoveredBy(*maskShape, drawnWithin)) damage(r);
         } else {
             damage(record.subtree);
             damage(subtree);
@@ -170,8 +225,14 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
         damage(record.own);
         damage(own);
     }
+    // Children gone under later ones that hid them in both pictures need no redraw.
+    if (!sameChildren && !isNew) hideGoneUnderLaterSiblings(record.children, children);
     record.maskDigest = maskDigest.value;
     record.maskShape = maskShape;
+    record.masked = bool(layer.mask);
+    record.drawnWithin = drawnWithin;
+    record.coverBefore = isNew ? PixelRect{} : record.cover;
+    record.cover = opaqueCover(layer, m, maskShape, clip);
     record.matrix = m;
     record.digest = digest.value;
     record.own = own;
@@ -179,6 +240,32 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
     if (!sameChildren) record.children = std::move(children);
     record.seen = pass_;
     return subtree;
+}
+
+void DamageTracker::hideGoneUnderLaterSiblings(const std::vector<const Layer*>& before,
+                                               const std::vector<const Layer*>& after) {
+    const std::unordered_set<const Layer*> staying(after.begin(), after.end());
+    // From the top down: the covers of the staying siblings above each gone one.
+    std::vector<PixelRect> covers;
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+        auto found = records_.find(*it);
+        if (found == records_.end()) continue;
+        const Record& sibling = found->second;
+        if (staying.count(*it)) {
+            const PixelRect both = sibling.cover.intersected(sibling.coverBefore);
+            if (!both.empty()) covers.push_back(both);
+        } else if (sibling.seen != pass_ && !covers.empty() &&
+                   coveredBy(sibling.drawnWithin, covers)) {
+            markHidden(*it);
+        }
+    }
+}
+
+void DamageTracker::markHidden(const Layer* layer) {
+    auto found = records_.find(layer);
+    if (found == records_.end() || found->second.seen == pass_) return;
+    found->second.hiddenAt = pass_;
+    for (const Layer* child : found->second.children) markHidden(child);
 }
 
 std::vector<PixelRect> DamageTracker::update(const Layer& root, int widthPixels, int heightPixels,
@@ -199,7 +286,7 @@ std::vector<PixelRect> DamageTracker::update(const Layer& root, int widthPixels,
     // Layers not met this time are gone: their pixels show what was under them now.
     for (auto it = records_.begin(); it != records_.end();) {
         if (it->second.seen != pass_) {
-            damage(it->second.own);
+            if (it->second.hiddenAt != pass_) damage(it->second.own);
             it = records_.erase(it);
         } else {
             ++it;

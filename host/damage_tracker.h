@@ -9,7 +9,10 @@
 // compositor's geometry (Layer::transformAt, Path::bounds; y up in points, y down in pixels)
 // and are widened by rasterSpillPixels, so they are conservative: a pixel outside them is the
 // same in both pictures. A layer whose mask alone changed, a plain box or disc growing or
-// shrinking as a reveal does, damages only the band its edge swept (host/mask_change.h).
+// shrinking as a reveal does, damages only the band its edge swept (host/mask_change.h), and
+// none when a mask that covered it whole is taken off. A layer that goes while later siblings
+// hide all of it under opaque backgrounds, in both pictures, damages nothing: so the end of a
+// reveal, the old block gone under the new one, redraws no pixel.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +42,22 @@ class DamageTracker {
         Affine matrix;
         PixelRect own, subtree;
         std::optional<MaskShape> maskShape;
+        bool masked = false;
+        // Where the subtree can draw, tighter than `subtree` where a box of whole pixels
+        // clips it exactly.
+        PixelRect drawnWithin;
+        // The pixels the layer's background paints opaquely over its earlier siblings, in
+        // this pass and the one before.
+        PixelRect cover, coverBefore;
         std::vector<const Layer*> children;
         std::uint64_t seen = 0;
+        std::uint64_t hiddenAt = 0;  // the pass in which it went, unseen under later siblings
     };
 
     PixelRect visit(const Layer& layer, const Affine& parent, const PixelRect& clip);
+    void hideGoneUnderLaterSiblings(const std::vector<const Layer*>& before,
+                                    const std::vector<const Layer*>& after);
+    void markHidden(const Layer* layer);
     void damage(const PixelRect& box);
 
     std::unordered_map<const Layer*, Record> records_;

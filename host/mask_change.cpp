@@ -7,6 +7,10 @@ namespace orvane {
 
 namespace {
 
+// How far inside its true circle Cairo's drawing of a disc may fall: it flattens arcs to
+// within 0.1 px and rounds to 1/256 px.
+constexpr double discShortfall = 0.5;
+
 // Bands a disc's ring is cut into: more follow the curve closer but cost a redraw each.
 constexpr int discBands = 4;
 
@@ -36,15 +40,6 @@ Extent intersection(const Extent& a, const Extent& b) {
     if (a.empty() || b.empty()) return {};
     return {std::max(a.minX, b.minX), std::max(a.minY, b.minY), std::min(a.maxX, b.maxX),
             std::min(a.maxY, b.maxY)};
-}
-
-// Pixels wholly inside `e`, less `margin` on each side.
-PixelRect pixelsInside(const Extent& e, int margin) {
-    if (e.empty()) return {};
-    const PixelRect r =
-        PixelRect::fromEdges(ceilEdge(e.minX) + margin, ceilEdge(e.minY) + margin,
-                             floorEdge(e.maxX) - margin, floorEdge(e.maxY) - margin);
-    return r.empty() ? PixelRect{} : r;
 }
 
 // The ring of pixels a circle about `c` may cross anywhere between radii `inner` and `outer`,
@@ -129,8 +124,28 @@ std::vector<PixelRect> coverageChange(const MaskShape& before, const MaskShape& 
     const PixelRect inner =
         before.disc || after.disc
             ? PixelRect{}
-            : pixelsInside(intersection(before.surelyInside, after.surelyInside), spill);
+            : PixelRect::inside(intersection(before.surelyInside, after.surelyInside), spill);
     ring(out, outer, inner, limit);
+    return out;
+}
+
+bool coversWhole(const MaskShape& shape, const PixelRect& box) {
+    if (box.empty()) return true;
+    if (!shape.disc) return PixelRect::inside(shape.surelyInside, 0).contains(box);
+    const double reach = shape.radius - discShortfall;
+    for (const double x : {double(box.x), double(box.right())})
+        for (const double y : {double(box.y), double(box.bottom())})
+            if (!(std::hypot(x - shape.centre.x, y - shape.centre.y) <= reach)) return false;
+    return true;
+}
+
+std::vector<PixelRect> uncoveredBy(const MaskShape& shape, const PixelRect& limit) {
+    std::vector<PixelRect> out;
+    if (shape.disc) {
+        if (!coversWhole(shape, limit)) keep(out, limit, limit);
+        return out;
+    }
+    ring(out, limit, PixelRect::inside(shape.surelyInside, 0).intersected(limit), limit);
     return out;
 }
 

@@ -34,4 +34,13 @@ std::optional<MaskShape> maskShapeOf(const Layer& mask, const Affine& parent, do
 std::vector<PixelRect> coverageChange(const MaskShape& before, const MaskShape& after,
                                       const PixelRect& limit);
 
+// True when the shape covers every pixel of `box` whole, so that a layer drawn only there
+// looks the same through it as without it.
+bool coversWhole(const MaskShape& shape, const PixelRect& box);
+
+// Rectangles inside `limit` holding every pixel the shape may not cover whole: where putting
+// on or taking off the mask can change the picture of a layer drawn only within `limit`.
+// Disjoint; four at most.
+std::vector<PixelRect> uncoveredBy(const MaskShape& shape, const PixelRect& limit);
+
 }  // namespace orvane

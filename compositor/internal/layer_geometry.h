@@ -52,13 +52,7 @@ inline bool paintsBackground(const Layer& layer) {
 // 24.8 fixed point never moves an edge past the whole pixel beyond it. Empty for a turned map.
 inline PixelRect interiorPixels(const Affine& m, const Rect& bounds) {
     if (m.xy != 0 || m.yx != 0 || !hasArea(bounds)) return {};
-    const Extent e = boundsBox(m, bounds);
-    constexpr double limit = 1 << 29;
-    auto edge = [&](double v) { return int(std::clamp(v, -limit, limit)); };
-    const PixelRect inside =
-        PixelRect::fromEdges(edge(std::ceil(e.minX)), edge(std::ceil(e.minY)),
-                             edge(std::floor(e.maxX)), edge(std::floor(e.maxY)));
-    return inside.empty() ? PixelRect{} : inside;
+    return PixelRect::inside(boundsBox(m, bounds), 0);
 }
 
 }  // namespace orvane::compositing

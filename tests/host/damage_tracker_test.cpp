@@ -142,5 +142,91 @@ TEST(DamageTracker, ManyScatteredChangesStayFewDisjointAndCovered) {
     }
 }
 
+TEST(DamageTracker, ALayerGoneUnderOpaqueLaterSiblingsDamagesNothing) {
+    // The end of a reveal: the old block goes and the new one, above it, sheds its mask. Only
+    // where the new block hid the old one whole, in both pictures, may that damage nothing.
+    struct Case {
+        const char* name;
+        Rect fresh;  // the new block's frame; a second one beside it when `split`
+        bool split = false;
+        bool disc = true;       // the mask: a disc over the block or the block's box
+        double maskScale = 1;   // of the disc; below 1 it does not cover every corner
+        double freshAlpha = 1;  // of the new block's background
+        bool expectNothing = true;
+    };
+    const Case cases[] = {
+        {"a disc over the whole block", {{20, 20}, {60, 60}}},
+        {"the block's own box", {{20, 20}, {60, 60}}, false, false},
+        {"two new blocks side by side", {{20, 20}, {30, 60}}, true},
+        {"a disc short of a corner", {{20, 20}, {60, 60}}, false, true, 0.6, 1, false},
+        {"a translucent new block", {{20, 20}, {60, 60}}, false, true, 1, 0.5, false},
+        {"a smaller new block", {{20, 20}, {50, 60}}, false, true, 1, 1, false},
+        {"edges between pixels", {{20.5, 20}, {60, 60}}, false, true, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = Layer::make();
+        root->setFrame({{0, 0}, {100, 100}});
+        root->backgroundColor = Color{0.9, 0.9, 0.85, 1};
+        auto makeBlock = [&](const Rect& frame, Color ground) {
+            auto block = Layer::make();
+            block->setFrame(frame);
+            block->backgroundColor = ground;
+            block->masksToBounds = true;
+            auto art = ShapeLayer::make();
+            art->setFrame({{0, 0}, frame.size});
+            art->path.ellipse({{5, 5}, {20, 30}});
+            art->fillColor = Color{0.8, 0.2, 0.1, 1};
+            block->addSublayer(art);
+            root->addSublayer(block);
+            return block;
+        };
+        auto old = makeBlock({{20, 20}, {60, 60}}, Color{0.1, 0.3, 0.7, 1});
+        std::vector<LayerRef> fresh{makeBlock(c.fresh, Color{0.2, 0.6, 0.3, c.freshAlpha})};
+        if (c.split)
+            fresh.push_back(makeBlock({{50, 20}, {30, 60}}, Color{0.7, 0.6, 0.3, c.freshAlpha}));
+        for (const LayerRef& block : fresh) {
+            const double s = block->bounds.size.width;
+            auto mask = Layer::make();
+            mask->backgroundColor = Color{0, 0, 0, 1};
+            if (c.disc) {
+                const double r = (block->bounds.size.height * std::sqrt(2.0) + 1) * c.maskScale;
+                mask->bounds = {{0, 0}, {2 * r, 2 * r}};
+                mask->cornerRadius = r;
+                mask->anchorPoint = {0.5, 0.5};
+                mask->position = {0, 0};
+            } else {
+                mask->bounds = block->bounds;
+                mask->position = {s / 2, block->bounds.size.height / 2};
+            }
+            block->mask = mask;
+        }
+
+        DamageTracker tracker;
+        tracker.update(*root, 100, 100, 1, 0);
+        Compositor before(100, 100, 1);
+        before.render(*root, 0);
+        old->removeFromSuperlayer();
+        for (const LayerRef& block : fresh) block->mask = nullptr;
+        const auto rects = tracker.update(*root, 100, 100, 1, 0);
+        Compositor after(100, 100, 1);
+        after.render(*root, 0);
+
+        std::int64_t changed = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (before.frame().data()[y * 100 + x] != after.frame().data()[y * 100 + x]) {
+                    ++changed;
+                    ASSERT_TRUE(covers(rects, x, y)) << "pixel " << x << "," << y;
+                }
+        if (c.expectNothing) {
+            EXPECT_EQ(changed, 0);
+            EXPECT_TRUE(rects.empty());
+        } else {
+            EXPECT_GT(changed, 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvane
