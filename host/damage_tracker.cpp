@@ -96,16 +96,15 @@ bool sameOrderOfSurvivors(const std::vector<const Layer*>& before,
 }
 
 // What a layer's background hides of its earlier siblings: the pixels it paints opaquely,
-// whatever lies beneath (an opaque, square-cornered background on an upright map; through a
-// mask only where the mask covers whole). Their group, if any, takes both alike.
-PixelRect opaqueCover(const Layer& layer, const Affine& m, const std::optional<MaskShape>& mask,
-                      const PixelRect& clip) {
-    const Rect& b = layer.bounds;
+// whatever lies beneath (an opaque, square-cornered background on an upright map, whose
+// pixels wholly inside its bounds are `inside`; through a mask only where the mask covers
+// whole). Their group, if any, takes both alike.
+PixelRect opaqueCover(const Layer& layer, const PixelRect& inside,
+                      const std::optional<MaskShape>& mask, const PixelRect& clip) {
     if (!(layer.opacity >= 1) || !layer.backgroundColor || !(layer.backgroundColor->alpha >= 1) ||
-        layer.cornerRadius > 0 || m.xy != 0 || m.yx != 0 || !(b.size.width > 0) ||
-        !(b.size.height > 0))
+        layer.cornerRadius > 0)
         return {};
-    const PixelRect cover = PixelRect::inside(m.applyToBox(Extent::of(b)), 0).intersected(clip);
+    const PixelRect cover = inside.intersected(clip);
     if (!layer.mask) return cover;
     if (!mask) return {};
     if (mask->disc) return coversWhole(*mask, cover) ? cover : PixelRect{};
@@ -147,39 +146,51 @@ void DamageTracker::damage(const PixelRect& box) {
     if (!box.empty()) damaged_.push_back(box);
 }
 
+DamageTracker::Place DamageTracker::placeOf(const Layer& layer, const Affine& m) {
+    Place place;
+    const Rect& b = layer.bounds;
+    if (b.size.width > 0 && b.size.height > 0) {
+        const Extent box = m.applyToBox(Extent::of(b));
+        place.bounds = PixelRect::covering(box, rasterSpillPixels);
+        if (m.xy == 0 && m.yx == 0) {
+            place.inside = PixelRect::inside(box, 0);
+            place.onWholePixels =
+                !place.inside.empty() && place.inside == PixelRect::covering(box, 0);
+        }
+    }
+    // Background and contents fill the bounds, a shape fills its path.
+    if (layer.backgroundColor || layer.contents) place.own = place.bounds;
+    if (const ShapeLayer* shape = layer.asShapeLayer(); shape && shape->fillColor)
+        place.own = place.own.united(PixelRect::covering(shape->path.bounds(m), rasterSpillPixels));
+    return place;
+}
+
 PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const PixelRect& clip) {
-    // 1. Where the layer's own coordinates land, as the compositor places them.
+    // 1. Where the layer's own coordinates land, as the compositor places them, and what
+    // decides its drawing. The same layer under the same matrix lands where it did.
     const Layer::ShownTransform shown = layer.presentationTransform(time_);
     const Affine m = layer.transformAt(shown, parent);
-    const Rect& b = layer.bounds;
-    const bool hasArea = b.size.width > 0 && b.size.height > 0;
-    const PixelRect boundsBox =
-        hasArea ? PixelRect::covering(m.applyToBox(Extent::of(b)), rasterSpillPixels) : PixelRect{};
+    LayerDigest digest;
+    digestLayer(layer, shown, time_, digest, false, false);
+    auto [it, isNew] = records_.try_emplace(&layer);
+    Record& record = it->second;
+    const Place place = !isNew && record.digest == digest.value && record.matrix == m
+                            ? record.place
+                            : placeOf(layer, m);
 
-    // 2. Its own drawing: background and contents fill the bounds, a shape fills its path.
-    PixelRect own;
-    if (layer.backgroundColor || layer.contents) own = boundsBox;
-    if (const ShapeLayer* shape = layer.asShapeLayer(); shape && shape->fillColor)
-        own = own.united(PixelRect::covering(shape->path.bounds(m), rasterSpillPixels));
-    own = own.intersected(clip);
+    // 2. Its own drawing.
+    const PixelRect own = place.own.intersected(clip);
 
     // 3. The subtree, clipped by this layer when it masks to its bounds.
-    const PixelRect childClip = layer.masksToBounds ? clip.intersected(boundsBox) : clip;
+    const PixelRect childClip = layer.masksToBounds ? clip.intersected(place.bounds) : clip;
     PixelRect subtree = own;
     const std::vector<LayerRef>& sublayers = layer.sublayers();
     for (const LayerRef& child : sublayers) subtree = subtree.united(visit(*child, m, childClip));
     // A box of whole pixels clips exactly: nothing of the subtree reaches past it.
-    PixelRect drawnWithin = subtree;
-    if (layer.masksToBounds && hasArea && m.xy == 0 && m.yx == 0) {
-        const Extent box = m.applyToBox(Extent::of(b));
-        if (const PixelRect inside = PixelRect::inside(box, 0);
-            !inside.empty() && inside == PixelRect::covering(box, 0))
-            drawnWithin = subtree.intersected(inside);
-    }
+    const PixelRect drawnWithin =
+        layer.masksToBounds && place.onWholePixels ? subtree.intersected(place.inside) : subtree;
 
     // 4. Compare with what this layer was last time.
-    LayerDigest digest;
-    digestLayer(layer, shown, time_, digest, false, false);
     LayerDigest maskDigest;
     maskDigest.add(layer.mask.get());
     std::optional<MaskShape> maskShape;
@@ -187,8 +198,6 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
         digestLayer(*layer.mask, time_, maskDigest, true);
         maskShape = maskShapeOf(*layer.mask, m, time_);
     }
-    auto [it, isNew] = records_.try_emplace(&layer);
-    Record& record = it->second;
     // Most frames keep every child list as it was: compare in place, build a list only when
     // it differs.
     const bool sameChildren =
@@ -232,7 +241,8 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
     record.masked = bool(layer.mask);
     record.drawnWithin = drawnWithin;
     record.coverBefore = isNew ? PixelRect{} : record.cover;
-    record.cover = opaqueCover(layer, m, maskShape, clip);
+    record.cover = opaqueCover(layer, place.inside, maskShape, clip);
+    record.place = place;
     record.matrix = m;
     record.digest = digest.value;
     record.own = own;

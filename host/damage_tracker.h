@@ -36,10 +36,20 @@ class DamageTracker {
     void reset();
 
   private:
+    // Where a layer lands: what it depends on (its digest and matrix) seldom changes.
+    struct Place {
+        PixelRect bounds;            // its bounds' box, widened by the spill
+        PixelRect own;               // its own drawing, unclipped
+        PixelRect inside;            // the pixels wholly inside its bounds; none when turned
+        bool onWholePixels = false;  // its bounds are exactly `inside`
+    };
+    static Place placeOf(const Layer& layer, const Affine& m);
+
     struct Record {
         std::uint64_t digest = 0;      // the layer without its mask's subtree
         std::uint64_t maskDigest = 0;  // that subtree
         Affine matrix;
+        Place place;
         PixelRect own, subtree;
         std::optional<MaskShape> maskShape;
         bool masked = false;
