@@ -267,6 +267,11 @@ class Painter {
         auto maskMatrix = layerMatrix(*layer.mask, m, time_);
         if (!maskMatrix) return;  // a mask that cannot show hides everything
 
+        if (stored && layer.opacity >= 1 && clipIsExact_ && isPlainShape(*layer.mask)) {
+            fillShapeWithStored(*stored, *layer.mask, *maskMatrix);
+            return;
+        }
+
         cairo_pattern_t* content = nullptr;
         if (!stored) {
             pushGroup(CAIRO_CONTENT_COLOR_ALPHA);
@@ -302,6 +307,33 @@ class Painter {
         }
         cairo_pattern_destroy(alpha);
         if (content) cairo_pattern_destroy(content);
+    }
+
+    // A mask that is one opaque box or rounded box and nothing else: its alpha is exactly
+    // the coverage of that shape.
+    static bool isPlainShape(const Layer& mask) {
+        return isShown(mask) && mask.opacity >= 1 && !mask.mask && mask.sublayers().empty() &&
+               !mask.contents && !mask.asShapeLayer() && mask.backgroundColor &&
+               mask.backgroundColor->alpha >= 1 && hasArea(mask.bounds);
+    }
+
+    // The stored content through a plain mask: the shape filled with the raster, cut to the
+    // raster's box. The raster is opaque there, so the source operator gives what blending it
+    // through the shape's coverage gives (up to a level of rounding along the edge), and
+    // Cairo copies its rows where coverage is full instead of compositing through a mask
+    // surface. Outside the box the source would be transparent: the cut keeps it off.
+    void fillShapeWithStored(const Stored& stored, const Layer& mask, const Affine& maskMatrix) {
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, stored.box.x, stored.box.y, stored.box.width, stored.box.height);
+        cairo_clip(cr_);
+        setStoredSource(stored);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+        setMatrix(cr_, maskMatrix);
+        compositing::setRoundedRect(cr_, mask.bounds, mask.cornerRadius);
+        cairo_fill(cr_);
+        cairo_restore(cr_);
     }
 
     // The stored raster of the layer's content, when a copy of it is exactly what drawing it

@@ -55,6 +55,18 @@ void growMask(Scene& s) {
     s.block->mask = mask;
 }
 
+// A disc about the first block's lower left corner, growing past its other corners from t = 1
+// to 3, as an iris reveal does: most of it lies outside the block.
+void growDisc(Scene& s) {
+    const double r = side * std::sqrt(2.0) + 1;
+    auto mask = solidLayer({{-r, -r}, {2 * r, 2 * r}}, {0, 0, 0, 1});
+    mask->cornerRadius = r;
+    mask->addAnimation(
+        {KeyPath::scale, 0.1, 1, 1, 2.0, TimingFunction{0, 0, 1, 1}, FillMode::backwards},
+        "reveal");
+    s.block->mask = mask;
+}
+
 // Two blocks side by side, the second partly outside the frame, over paper.
 Scene makeScene() {
     Scene s;
@@ -103,6 +115,7 @@ TEST(BackingStores, CopiedBlocksEqualAFreshFullRender) {
         {"faded", 1, [](Scene& s) { s.block->opacity = 0.5f; }, std::nullopt},
         {"under a growing mask", 2, growMask, std::nullopt, 16},
         {"under a growing mask, a region inside it", 2, growMask, PixelRect{44, 30, 12, 20}, 16},
+        {"under a growing disc reaching past it", 1, growDisc, std::nullopt, 16},
         {"a region across both blocks", 1, [](Scene&) {}, PixelRect{20, 10, 70, 20}},
     };
     for (const Case& k : cases) {
