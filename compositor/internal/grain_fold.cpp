@@ -149,6 +149,21 @@ void copyTiled(const GrainedTile& tile, Frame& frame, PixelRect area, int origin
 
 namespace {
 
+void destroyTile(const GrainedTile& tile) {
+    cairo_pattern_destroy(tile.pattern);
+    cairo_pattern_destroy(tile.period);
+}
+
+// A repeating, unfiltered pattern over `surface`, which it holds (the caller's reference is
+// dropped); in Cairo's error state when it fails.
+cairo_pattern_t* repeating(cairo_surface_t* surface) {
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_surface_destroy(surface);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    return pattern;
+}
+
 GrainedTile makeTile(std::uint32_t pixel, const GreyOverlay& overlay, int reach) {
     const int w = overlay.width(), h = overlay.height();
     const int sideX = w + reach, sideY = h + reach;
@@ -166,18 +181,29 @@ GrainedTile makeTile(std::uint32_t pixel, const GreyOverlay& overlay, int reach)
     Frame first = Frame::over(data, w, h, strideWords * 4);
     for (int y = 0; y < h; ++y) std::fill_n(data + std::ptrdiff_t{y} * strideWords, w, pixel);
     overlay.blendInto(first, {0, 0, w, h}, 0, 0);
-    GrainedTile tile{nullptr, data, w, h, reach, strideWords};
+    GrainedTile tile{nullptr, nullptr, data, w, h, reach, strideWords};
     Frame whole = Frame::over(data, sideX, sideY, strideWords * 4);
     copyTiled(tile, whole, {w, 0, reach, h}, 0, 0);
     copyTiled(tile, whole, {0, h, sideX, reach}, 0, 0);
     cairo_surface_mark_dirty(surface);
 
-    tile.pattern = cairo_pattern_create_for_surface(surface);
-    cairo_surface_destroy(surface);  // the pattern holds it
-    cairo_pattern_set_extend(tile.pattern, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(tile.pattern, CAIRO_FILTER_NEAREST);
-    if (const cairo_status_t status = cairo_pattern_status(tile.pattern)) {
-        cairo_pattern_destroy(tile.pattern);
+    // The first image alone, for the fills too large for the surface.
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(image);
+        auto* to = cairo_image_surface_get_data(image);
+        const int toStride = cairo_image_surface_get_stride(image);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(to + std::ptrdiff_t{y} * toStride, data + std::ptrdiff_t{y} * strideWords,
+                        std::size_t(w) * 4);
+        cairo_surface_mark_dirty(image);
+    }
+    tile.pattern = repeating(surface);
+    tile.period = repeating(image);
+    cairo_status_t status = cairo_pattern_status(tile.pattern);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_pattern_status(tile.period);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        destroyTile(tile);
         throwIfFailed(status, "grained fill");
     }
     return tile;
@@ -186,7 +212,7 @@ GrainedTile makeTile(std::uint32_t pixel, const GreyOverlay& overlay, int reach)
 }  // namespace
 
 GrainedFills::~GrainedFills() {
-    for (auto& [key, entry] : entries_) cairo_pattern_destroy(entry.tile.pattern);
+    for (auto& [key, entry] : entries_) destroyTile(entry.tile);
 }
 
 std::uint32_t GrainedFills::pixelOf(const Color& color) {
@@ -205,7 +231,7 @@ GrainedFills::Entry& GrainedFills::entryFor(const Color& color, const FoldableGr
         (it->second.image.lock() != grain.image || it->second.tile.reach < reach)) {
         // A new image at a recycled address, or a fill larger than the surface: made anew.
         reach = std::max(reach, it->second.tile.reach);
-        cairo_pattern_destroy(it->second.tile.pattern);
+        destroyTile(it->second.tile);
         entries_.erase(it);
         it = entries_.end();
     }
@@ -232,34 +258,30 @@ GrainedFills::Source GrainedFills::sourceFor(const Color& color, const FoldableG
     const bool fits = needed <= maxReach;
     const int reach = fits ? std::min((std::max(needed, 0) + step - 1) / step * step, maxReach) : 0;
     const GrainedTile& tile = entryFor(color, grain, overlay, reach).tile;
-    // The grid line at or before the extents puts them inside the surface; for a larger fill,
-    // the one after them puts them before its start, which Cairo's copy refuses.
+    // The grid line at or before the extents puts them inside the surface.
     const int w = tile.width, h = tile.height;
-    int cellX = floorDiv(extents.x - grain.originX, w);
-    int cellY = floorDiv(extents.y - grain.originY, h);
-    if (!fits) {
-        cellX = floorDiv(extents.right() - grain.originX, w) + 1;
-        cellY = floorDiv(extents.bottom() - grain.originY, h) + 1;
-    }
+    const int cellX = floorDiv(extents.x - grain.originX, w);
+    const int cellY = floorDiv(extents.y - grain.originY, h);
     cairo_matrix_t toSurface;  // device -> surface: a whole-pixel translation
     cairo_matrix_init_translate(&toSurface, -(grain.originX + double(cellX) * w),
                                 -(grain.originY + double(cellY) * h));
-    cairo_pattern_set_matrix(tile.pattern, &toSurface);
-    return {tile.pattern, fits ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER};
+    cairo_pattern_t* pattern = fits ? tile.pattern : tile.period;
+    cairo_pattern_set_matrix(pattern, &toSurface);
+    return {pattern, fits ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER};
 }
 void GrainedFills::evictLeastRecentlyUsed() {
     auto oldest = std::min_element(entries_.begin(), entries_.end(), [](auto& a, auto& b) {
         return a.second.lastUse < b.second.lastUse;
     });
     if (oldest == entries_.end()) return;
-    cairo_pattern_destroy(oldest->second.tile.pattern);
+    destroyTile(oldest->second.tile);
     entries_.erase(oldest);
 }
 
 void GrainedFills::dropUnused() {
     std::erase_if(entries_, [](auto& item) {
         if (!item.second.image.expired()) return false;
-        cairo_pattern_destroy(item.second.tile.pattern);
+        destroyTile(item.second.tile);
         return true;
     });
 }

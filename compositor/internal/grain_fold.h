@@ -57,6 +57,9 @@ std::optional<FoldableGrain> foldableGrain(const Layer& root, const Affine& devi
 // from the surface (its blit of an opaque source) instead of compositing per row.
 struct GrainedTile {
     cairo_pattern_t* pattern = nullptr;  // over the surface, repeating
+    // Over one grain image of the colour alone, repeating every image as the grain does: for
+    // fills too large for the surface (which repeats every image plus the reach).
+    cairo_pattern_t* period = nullptr;
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0;  // the grain image's size: the period
     int reach = 0;
@@ -92,9 +95,10 @@ class GrainedFills {
     // them, lie in `extents`; to be set while the user space is device space, with the
     // operator given. When the extents fit the surface: placed on the grain's grid inside it,
     // with the source operator (the same as over for an opaque source), so that Cairo copies
-    // rows from it. A larger fill composites the repeating tile with over, the pattern placed
-    // so that Cairo never copies, whatever the clip (the copy rounds soft edges a little
-    // differently, and its source operator would go through a temporary mask instead).
+    // rows from it. A larger fill composites one grain image of the colour, repeating, with
+    // over: larger than one image, it never fits in it, so Cairo never copies, whatever the
+    // clip (the copy rounds soft edges a little differently, and its source operator would go
+    // through a temporary mask instead).
     struct Source {
         cairo_pattern_t* pattern;
         cairo_operator_t op;

@@ -343,6 +343,51 @@ TEST(GrainFolding, FillsComeOutExactlyAsBlendedAfterSaveAtSoftEdges) {
     }
 }
 
+TEST(GrainFolding, AFillLargerThanItsTileKeepsTheGrainInPhase) {
+    // A small disc makes its colour's tile wider than one grain image; a disc of the same
+    // colour too large for that tile is composited from a repeating pattern, which must
+    // repeat every grain image (12 pixels here, not a divisor of the tile's growth).
+    const Size size{760, 740};
+    auto root = solidLayer({{0, 0}, size}, Color{0.937, 0.906, 0.839, 1});
+    root->masksToBounds = true;
+    const Color ink{0.106, 0.302, 0.627, 1};
+    auto small = solidLayer({{10, 10}, {30, 30}}, ink);
+    small->cornerRadius = 15;
+    root->addSublayer(small);
+    auto large = solidLayer({{30, 20}, {700, 700}}, ink);
+    large->cornerRadius = 350;
+    root->addSublayer(large);
+    SplitMix64 rng(5);
+    std::vector<std::uint8_t> bytes(12 * 12);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng.next() >> 56);
+    const auto image = GreyImage::make(12, 12, 12, bytes);
+    auto grain = Layer::make("grain");
+    grain->setFrame({{0, 0}, size});
+    grain->opacity = 0.07f;
+    for (double y = 0; y < size.height; y += 12)
+        for (double x = 0; x < size.width; x += 12) {
+            auto tile = Layer::make();
+            tile->setFrame({{x, y}, {12, 12}});
+            tile->contents = image;
+            tile->magnificationFilter = MagnificationFilter::nearest;
+            grain->addSublayer(tile);
+        }
+    root->addSublayer(grain);
+
+    const auto folded = render(*root, size, 1, 0, true, {}, true);
+    const Difference d = difference(folded, render(*root, size, 1, 0, true, {}, false));
+    EXPECT_LE(d.maxLevels, 2);
+    EXPECT_GT(d.pixels, 0u);  // folded: soft edges round differently
+    // A region comes out as in the whole frame.
+    const PixelRect region{300, 200, 200, 150};
+    const auto part = render(*root, size, 1, 0, true, region, true);
+    for (int y = region.y; y < region.bottom(); ++y)
+        for (int x = region.x; x < region.right(); ++x) {
+            const std::size_t i = std::size_t(y) * 760 + std::size_t(x);
+            ASSERT_EQ(part[i], folded[i]) << x << "," << y;
+        }
+}
+
 TEST(GrainFolding, LeftAloneWhereItCouldChangeMoreThanRounding) {
     // Each case breaks one condition; the grain is then blended after as before, to the bit
     // (folding would change the disc's rim).
