@@ -34,11 +34,15 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
     // bands, the flag checked between them. (A whole frame is drawn in one piece, so that it
     // is exactly a full render; the headless loop checks between frames.) One pass draws them
     // all, so the work that depends on the frame alone is done once.
-    const int band = redraw_ == Redraw::damagedRectangles ? stopCheckRows : size.height;
     bands_.clear();
-    for (const PixelRect& rect : redrawn_)
+    for (const PixelRect& rect : redrawn_) {
+        const int band =
+            redraw_ == Redraw::damagedRectangles
+                ? int(std::clamp<std::int64_t>(stopCheckPixels / rect.width, 1, rect.height))
+                : size.height;
         for (int y = rect.y; y < rect.y + rect.height; y += band)
             bands_.push_back({rect.x, y, rect.width, std::min(band, rect.y + rect.height - y)});
+    }
     if (!compositor_->render(root, time, bands_, [] { return stopRequested(); })) {
         tracker_.reset();  // the frame is incomplete: all of it next time
         redrawn_.clear();

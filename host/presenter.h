@@ -3,6 +3,7 @@
 // uploads only them. A change of frame size or scale starts over with a full redraw.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,9 +35,11 @@ class Presenter {
     // (host/stop_signal.h) ends the redraw early and returns none: the whole frame is drawn
     // at the next update.
     const std::vector<PixelRect>& update(const Layer& root, Size points, double scale, double time);
-    // Damaged rectangles are drawn in bands of this many rows, the stop flag checked between
-    // them: a 16384-pixel-wide band takes well under 0.1 s to draw.
-    static constexpr int stopCheckRows = 256;
+    // Damaged rectangles are drawn in bands of at most this many pixels, the stop flag checked
+    // between them: 256 rows of the widest frame, 16384 pixels, take well under 0.1 s to
+    // draw. A narrower rectangle takes more rows to a band (each band is a pass over the
+    // tree, and a shape across several is rasterised once in each).
+    static constexpr std::int64_t stopCheckPixels = 256 * 16384;
 
     // Redraw everything at the next update.
     void invalidate() { tracker_.reset(); }
