@@ -323,12 +323,7 @@ class Painter {
     // Cairo copies its rows where coverage is full instead of compositing through a mask
     // surface. Outside the box the source would be transparent: the cut keeps it off.
     void fillShapeWithStored(const Stored& stored, const Layer& mask, const Affine& maskMatrix) {
-        cairo_save(cr_);
-        cairo_identity_matrix(cr_);
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, stored.box.x, stored.box.y, stored.box.width, stored.box.height);
-        cairo_clip(cr_);
-        setStoredSource(stored);
+        beginStored(stored);
         cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
         setMatrix(cr_, maskMatrix);
         compositing::setRoundedRect(cr_, mask.bounds, mask.cornerRadius);
@@ -403,14 +398,20 @@ class Painter {
         cairo_set_source_surface(cr_, stored.surface, 0, 0);
     }
 
-    // The stored content over its box, at `opacity`: the same pixels a group of it gives.
-    void paintStored(const Stored& stored, double opacity) {
+    // Saves the context, then clips to the stored box and sets its raster as the source, in
+    // device space; the caller restores.
+    void beginStored(const Stored& stored) {
         cairo_save(cr_);
         cairo_identity_matrix(cr_);
         cairo_new_path(cr_);
         cairo_rectangle(cr_, stored.box.x, stored.box.y, stored.box.width, stored.box.height);
         cairo_clip(cr_);
         setStoredSource(stored);
+    }
+
+    // The stored content over its box, at `opacity`: the same pixels a group of it gives.
+    void paintStored(const Stored& stored, double opacity) {
+        beginStored(stored);
         if (opacity >= 1) {
             // Opaque over its whole box: a copy, the same pixels as blending it.
             cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);

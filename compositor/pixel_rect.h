@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 #include "foundation/coordinates.h"
 
@@ -72,6 +73,22 @@ struct PixelRect {
         if (r.empty()) return *this;
         return fromEdges(std::min(x, r.x), std::min(y, r.y), std::max(right(), r.right()),
                          std::max(bottom(), r.bottom()));
+    }
+
+    // Calls `part` with each piece of this rectangle outside `hole`: up to four disjoint
+    // strips (above, below, left, right of it), or the whole when they do not overlap.
+    template <class Part>
+    void forEachPartOutside(const PixelRect& hole, Part&& part) const {
+        if (!overlaps(hole)) {
+            if (!empty()) part(*this);
+            return;
+        }
+        const PixelRect in = intersected(hole);
+        for (const PixelRect& strip :
+             {fromEdges(x, y, right(), in.y), fromEdges(x, in.bottom(), right(), bottom()),
+              fromEdges(x, in.y, in.x, in.bottom()),
+              fromEdges(in.right(), in.y, right(), in.bottom())})
+            if (!strip.empty()) part(strip);
     }
 
     friend constexpr bool operator==(const PixelRect&, const PixelRect&) = default;

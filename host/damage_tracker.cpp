@@ -116,19 +116,8 @@ bool coveredBy(const PixelRect& box, const std::vector<PixelRect>& covers) {
     std::vector<PixelRect> left{box}, next;
     for (const PixelRect& c : covers) {
         next.clear();
-        for (const PixelRect& r : left) {
-            if (!r.overlaps(c)) {
-                next.push_back(r);
-                continue;
-            }
-            const PixelRect in = r.intersected(c);
-            for (const PixelRect& part :
-                 {PixelRect::fromEdges(r.x, r.y, r.right(), in.y),
-                  PixelRect::fromEdges(r.x, in.bottom(), r.right(), r.bottom()),
-                  PixelRect::fromEdges(r.x, in.y, in.x, in.bottom()),
-                  PixelRect::fromEdges(in.right(), in.y, r.right(), in.bottom())})
-                if (!part.empty()) next.push_back(part);
-        }
+        for (const PixelRect& r : left)
+            r.forEachPartOutside(c, [&](const PixelRect& part) { next.push_back(part); });
         left.swap(next);
         if (left.empty()) return true;
     }

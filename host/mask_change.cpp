@@ -26,14 +26,7 @@ void keep(std::vector<PixelRect>& out, const PixelRect& r, const PixelRect& limi
 // The box ring between an outer box and an inner one inside it: up to four strips.
 void ring(std::vector<PixelRect>& out, const PixelRect& outer, const PixelRect& inner,
           const PixelRect& limit) {
-    if (inner.empty()) {
-        keep(out, outer, limit);
-        return;
-    }
-    keep(out, PixelRect::fromEdges(outer.x, outer.y, outer.right(), inner.y), limit);
-    keep(out, PixelRect::fromEdges(outer.x, inner.bottom(), outer.right(), outer.bottom()), limit);
-    keep(out, PixelRect::fromEdges(outer.x, inner.y, inner.x, inner.bottom()), limit);
-    keep(out, PixelRect::fromEdges(inner.right(), inner.y, outer.right(), inner.bottom()), limit);
+    outer.forEachPartOutside(inner, [&](const PixelRect& strip) { keep(out, strip, limit); });
 }
 
 Extent intersection(const Extent& a, const Extent& b) {

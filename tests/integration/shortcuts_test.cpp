@@ -272,6 +272,28 @@ TEST(GrainFolding, StaysWithinTwoLevelsOfBlendingTheGrainAfter) {
     }
 }
 
+// A grain layer over `size`: a random `texels` x `texels` image from `seed`, tiled edge to
+// edge from the bottom left in squares of `side` points, faded to 0.07, nearest filter.
+LayerRef grainOfTiles(Size size, int texels, std::uint64_t seed, double side) {
+    SplitMix64 rng(seed);
+    std::vector<std::uint8_t> bytes(std::size_t(texels) * std::size_t(texels));
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng.next() >> 56);
+    const auto image = GreyImage::make(texels, texels, texels, bytes);
+    auto grain = Layer::make("grain");
+    grain->setFrame({{0, 0}, size});
+    grain->opacity = 0.07f;
+    for (double y = 0; y < size.height; y += side) {
+        for (double x = 0; x < size.width; x += side) {
+            auto tile = Layer::make();
+            tile->setFrame({{x, y}, {side, side}});
+            tile->contents = image;
+            tile->magnificationFilter = MagnificationFilter::nearest;
+            grain->addSublayer(tile);
+        }
+    }
+    return grain;
+}
+
 // A small scene of the grain's kind: paper, a block of whole-pixel boxes, one inside a mask
 // and a fade, a disc, and a grain of 8 x 8 tiles laid from the bottom, the frame's height not
 // a whole number of tiles.
@@ -294,23 +316,7 @@ struct GrainedFixture {
         disc->cornerRadius = 5;
         root->addSublayer(disc);
 
-        SplitMix64 rng(21);
-        std::vector<std::uint8_t> bytes(8 * 8);
-        for (auto& b : bytes) b = static_cast<std::uint8_t>(rng.next() >> 56);
-        const auto image = GreyImage::make(8, 8, 8, bytes);
-        grain = Layer::make("grain");
-        grain->setFrame({{0, 0}, size});
-        grain->opacity = 0.07f;
-        const double side = 8 / scale;
-        for (double y = 0; y < size.height; y += side) {
-            for (double x = 0; x < size.width; x += side) {
-                auto tile = Layer::make();
-                tile->setFrame({{x, y}, {side, side}});
-                tile->contents = image;
-                tile->magnificationFilter = MagnificationFilter::nearest;
-                grain->addSublayer(tile);
-            }
-        }
+        grain = grainOfTiles(size, 8, 21, 8 / scale);
         root->addSublayer(grain);
     }
 };
@@ -357,21 +363,7 @@ TEST(GrainFolding, AFillLargerThanItsTileKeepsTheGrainInPhase) {
     auto large = solidLayer({{30, 20}, {700, 700}}, ink);
     large->cornerRadius = 350;
     root->addSublayer(large);
-    SplitMix64 rng(5);
-    std::vector<std::uint8_t> bytes(12 * 12);
-    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng.next() >> 56);
-    const auto image = GreyImage::make(12, 12, 12, bytes);
-    auto grain = Layer::make("grain");
-    grain->setFrame({{0, 0}, size});
-    grain->opacity = 0.07f;
-    for (double y = 0; y < size.height; y += 12)
-        for (double x = 0; x < size.width; x += 12) {
-            auto tile = Layer::make();
-            tile->setFrame({{x, y}, {12, 12}});
-            tile->contents = image;
-            tile->magnificationFilter = MagnificationFilter::nearest;
-            grain->addSublayer(tile);
-        }
+    auto grain = grainOfTiles(size, 12, 5, 12);
     root->addSublayer(grain);
 
     const auto folded = render(*root, size, 1, 0, true, {}, true);
