@@ -81,6 +81,22 @@ std::vector<PixelRect> onGrid(const std::vector<PixelRect>& boxes, const PixelRe
     }
 }
 
+// Until when the layer's own animations (with `whole`, its mask's and sublayers' too) leave
+// it as it shows at `time`: an animation shows a constant before it begins, so the earliest
+// begin still to come; minus infinity when one runs or has ended, infinity when none.
+double stillUntilOf(const Layer& layer, double time, bool whole) {
+    double until = std::numeric_limits<double>::infinity();
+    for (const auto& entry : layer.animations()) {
+        if (!(entry.second.beginTime > time)) return -std::numeric_limits<double>::infinity();
+        until = std::min(until, entry.second.beginTime);
+    }
+    if (!whole) return until;
+    if (layer.mask) until = std::min(until, stillUntilOf(*layer.mask, time, true));
+    for (const LayerRef& child : layer.sublayers())
+        until = std::min(until, stillUntilOf(*child, time, true));
+    return until;
+}
+
 // The children both lists share, in each list's order, are in the same order.
 bool sameOrderOfSurvivors(const std::vector<const Layer*>& before,
                           const std::vector<const Layer*>& after) {
@@ -154,15 +170,22 @@ DamageTracker::Place DamageTracker::placeOf(const Layer& layer, const Affine& m)
     return place;
 }
 
-PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const PixelRect& clip) {
+DamageTracker::Visited DamageTracker::visit(const Layer& layer, const Affine& parent,
+                                            const PixelRect& clip) {
+    auto [it, isNew] = records_.try_emplace(&layer);
+    Record& record = it->second;
+    // 0. When only time moved, a subtree none of whose animations has begun since it was last
+    // walked, met where it was, is as it was.
+    if (onlyTimeMoved_ && !isNew && time_ < record.stillUntil && record.parent == parent &&
+        record.clip == clip)
+        return {record.subtree, record.stillUntil};
+
     // 1. Where the layer's own coordinates land, as the compositor places them, and what
     // decides its drawing. The same layer under the same matrix lands where it did.
     const Layer::ShownTransform shown = layer.presentationTransform(time_);
     const Affine m = layer.transformAt(shown, parent);
     LayerDigest digest;
     digestLayer(layer, shown, time_, digest, false, false);
-    auto [it, isNew] = records_.try_emplace(&layer);
-    Record& record = it->second;
     const Place place = !isNew && record.digest == digest.value && record.matrix == m
                             ? record.place
                             : placeOf(layer, m);
@@ -173,8 +196,15 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
     // 3. The subtree, clipped by this layer when it masks to its bounds.
     const PixelRect childClip = layer.masksToBounds ? clip.intersected(place.bounds) : clip;
     PixelRect subtree = own;
+    double stillUntil = std::min(stillUntilOf(layer, time_, false),
+                                 layer.mask ? stillUntilOf(*layer.mask, time_, true)
+                                            : std::numeric_limits<double>::infinity());
     const std::vector<LayerRef>& sublayers = layer.sublayers();
-    for (const LayerRef& child : sublayers) subtree = subtree.united(visit(*child, m, childClip));
+    for (const LayerRef& child : sublayers) {
+        const Visited visited = visit(*child, m, childClip);
+        subtree = subtree.united(visited.subtree);
+        stillUntil = std::min(stillUntil, visited.stillUntil);
+    }
     // A box of whole pixels clips exactly: nothing of the subtree reaches past it.
     const PixelRect drawnWithin =
         layer.masksToBounds && place.onWholePixels ? subtree.intersected(place.inside) : subtree;
@@ -237,8 +267,11 @@ PixelRect DamageTracker::visit(const Layer& layer, const Affine& parent, const P
     record.own = own;
     record.subtree = subtree;
     if (!sameChildren) record.children = std::move(children);
+    record.parent = parent;
+    record.clip = clip;
+    record.stillUntil = stillUntil;
     record.seen = pass_;
-    return subtree;
+    return {subtree, stillUntil};
 }
 
 void DamageTracker::hideGoneUnderLaterSiblings(const std::vector<const Layer*>& before,
@@ -268,7 +301,7 @@ void DamageTracker::markHidden(const Layer* layer) {
 }
 
 std::vector<PixelRect> DamageTracker::update(const Layer& root, int widthPixels, int heightPixels,
-                                             double scale, double time) {
+                                             double scale, double time, Change change) {
     if (widthPixels != width_ || heightPixels != height_ || scale != scale_) {
         records_.clear();
         everything_ = true;
@@ -280,10 +313,12 @@ std::vector<PixelRect> DamageTracker::update(const Layer& root, int widthPixels,
     // Points with y up to pixels with y down, origin at the frame's lower left.
     const Affine device{scale, 0, 0, -scale, 0, double(heightPixels)};
     const PixelRect frame{0, 0, widthPixels, heightPixels};
+    onlyTimeMoved_ = change == Change::animationsOnly;
     visit(root, device, frame);
 
-    // Layers not met this time are gone: their pixels show what was under them now.
-    for (auto it = records_.begin(); it != records_.end();) {
+    // Layers not met this time are gone: their pixels show what was under them now. (When
+    // only time moved, none went, and the subtrees left unwalked were not met.)
+    for (auto it = records_.begin(); !onlyTimeMoved_ && it != records_.end();) {
         if (it->second.seen != pass_) {
             if (it->second.hiddenAt != pass_) damage(it->second.own);
             it = records_.erase(it);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -28,11 +29,19 @@ namespace orvane {
 
 class DamageTracker {
   public:
+    // What may have changed in the tree since the previous call.
+    enum class Change {
+        anything,
+        // Only the time: its animations moved on (or ended), and nothing was set, added or
+        // removed. Then a subtree none of whose animations has begun, under an unmoved parent,
+        // is not walked.
+        animationsOnly,
+    };
     // The rectangles (disjoint, inside the frame) whose pixels may differ from the previous
     // call. The first call, and any call after reset() or with another frame size or scale,
     // damages the whole frame. Many scattered rectangles collapse into fewer, larger ones.
     std::vector<PixelRect> update(const Layer& root, int widthPixels, int heightPixels,
-                                  double scale, double time);
+                                  double scale, double time, Change change = Change::anything);
     void reset();
 
   private:
@@ -60,11 +69,22 @@ class DamageTracker {
         // this pass and the one before.
         PixelRect cover, coverBefore;
         std::vector<const Layer*> children;
+        // Where it was met: its parent's matrix and clip.
+        Affine parent;
+        PixelRect clip;
+        // Until when nothing in its subtree (masks included) can move by itself: the earliest
+        // begin of an animation still to come when it was last walked; minus infinity when
+        // one was running or had ended then (its end may be undone when it is removed).
+        double stillUntil = -std::numeric_limits<double>::infinity();
         std::uint64_t seen = 0;
         std::uint64_t hiddenAt = 0;  // the pass in which it went, unseen under later siblings
     };
 
-    PixelRect visit(const Layer& layer, const Affine& parent, const PixelRect& clip);
+    struct Visited {
+        PixelRect subtree;
+        double stillUntil = std::numeric_limits<double>::infinity();
+    };
+    Visited visit(const Layer& layer, const Affine& parent, const PixelRect& clip);
     void hideGoneUnderLaterSiblings(const std::vector<const Layer*>& before,
                                     const std::vector<const Layer*>& after);
     void markHidden(const Layer* layer);
@@ -76,6 +96,7 @@ class DamageTracker {
     int width_ = -1, height_ = -1;
     double scale_ = 0, time_ = 0;
     bool everything_ = true;
+    bool onlyTimeMoved_ = false;  // this call's Change::animationsOnly
 };
 
 }  // namespace orvane

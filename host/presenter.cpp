@@ -8,7 +8,7 @@
 namespace orvane {
 
 const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, double scale,
-                                                double time) {
+                                                double time, DamageTracker::Change change) {
     redrawn_.clear();
     redrewScene_ = false;
     const PixelSize size = frameSizeFor(points, scale);
@@ -27,7 +27,7 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
         scale_ = scale;
         tracker_.reset();
     }
-    redrawn_ = tracker_.update(root, size.width, size.height, scale, time);
+    redrawn_ = tracker_.update(root, size.width, size.height, scale, time, change);
     if (redraw_ == Redraw::wholeFrame && !redrawn_.empty())
         redrawn_ = {PixelRect{0, 0, size.width, size.height}};
     // A stop signal must not wait for a whole huge frame: the damaged rectangles are drawn in

@@ -34,7 +34,10 @@ class Presenter {
     // that were redrawn; none when nothing changed or the frame would be empty. A stop signal
     // (host/stop_signal.h) ends the redraw early and returns none: the whole frame is drawn
     // at the next update.
-    const std::vector<PixelRect>& update(const Layer& root, Size points, double scale, double time);
+    // `change` tells the damage tracker what may have changed since the previous update.
+    const std::vector<PixelRect>& update(
+        const Layer& root, Size points, double scale, double time,
+        DamageTracker::Change change = DamageTracker::Change::anything);
     // Damaged rectangles are drawn in bands of at most this many pixels, the stop flag checked
     // between them: 256 rows of the widest frame, 16384 pixels, take well under 0.1 s to
     // draw. A narrower rectangle takes more rows to a band (each band is a pass over the

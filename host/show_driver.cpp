@@ -34,6 +34,11 @@ double ShowDriver::step(double now, ShowSurface& surface) {
     if (!ticks_) ticks_ = FrameClock{now, showTicksPerSecond};
     if (ticks_->tickTime(nextTick_) <= now) {
         view_.animateOneFrame(now);
+        // Most ticks only wait for the next event: then the layers are as they were.
+        const OrvaneScene* scene = view_.scene();
+        const SceneState state{view_.scenesBuilt(), scene ? scene->treeChanges() : 0};
+        if (state != sceneState_) treeTouched_ = true;
+        sceneState_ = state;
         ++viewFrames_;
         redrawOwed_ = true;
         nextTick_ = ticks_->ticksDueBy(now);
@@ -57,7 +62,10 @@ double ShowDriver::step(double now, ShowSurface& surface) {
         redrawOwed_ = false;
         overlayOwed_ = false;
         lastDraw_ = now;
-        const auto& redrawn = presenter_.update(root, points, view_.backingScale(), now);
+        const auto& redrawn = presenter_.update(
+            root, points, view_.backingScale(), now,
+            treeTouched_ ? DamageTracker::Change::anything : DamageTracker::Change::animationsOnly);
+        treeTouched_ = false;
         // A stop signal cut the redraw short: the show ends, nothing is worth uploading.
         if (stopRequested()) return now;
         if (const Frame* frame = presenter_.frame()) {
@@ -89,11 +97,13 @@ void ShowDriver::showFrameRate() {
 void ShowDriver::resized(Size points) {
     view_.setFrameSize(points);
     presentAll_ = true;
+    treeTouched_ = true;
 }
 
 void ShowDriver::backingChanged() {
     view_.viewDidChangeBackingProperties();
     presentAll_ = true;
+    treeTouched_ = true;
 }
 
 }  // namespace orvane

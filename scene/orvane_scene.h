@@ -88,6 +88,9 @@ class OrvaneScene {
     double nextBeat() const { return nextBeat_; }
     double nextWave() const { return nextWave_; }
     std::size_t pendingTimers() const { return timers_.size(); }
+    // Ticks so far that changed the layer tree: the first, and each that ran a timer or began
+    // a composition or a beat. Between two such ticks only animations move anything.
+    std::uint64_t treeChanges() const { return treeChanges_; }
 
   private:
     void startComposition(double at);
@@ -106,6 +109,7 @@ class OrvaneScene {
     std::vector<BlockRef> blocks_;
     TimerQueue timers_;
     bool started_ = false;
+    std::uint64_t treeChanges_ = 0;
     double nextBeat_;
     double nextWave_;
     Composition composition_;

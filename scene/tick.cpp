@@ -17,19 +17,25 @@ void OrvaneScene::tick(double now) {
     // 3. The first tick only starts the opening composition.
     if (!started_) {
         started_ = true;
+        ++treeChanges_;
         startComposition(u + tuning::frame::openingDelay);
         return;
     }
 
     // 4. Due timers in queue order.
     const std::size_t ran = timers_.runDue(now);
-    if (ran > 0 && observer_) observer_->timersRan(*this, now, ran);
+    if (ran > 0) {
+        ++treeChanges_;
+        if (observer_) observer_->timersRan(*this, now, ran);
+    }
 
     // 5.-6. At most one composition or beat per tick, however late; a composition wins and
     // sets a new beat time itself.
     if (nextWave_ <= u) {
+        ++treeChanges_;
         startComposition(u);
     } else if (nextBeat_ <= u) {
+        ++treeChanges_;
         fireBeat(u);
     }
 }

@@ -14,28 +14,42 @@ namespace {
 
 TEST(Presenter, MatchesAFullRedrawThroughARunningScene) {
     // Two scales, so the point-to-pixel mapping is exercised, and a wave, beats, turns,
-    // reveals and clean-ups all happen within the ten seconds.
-    for (double scale : {1.0, 1.5}) {
-        const Size size{240, 150};
-        OrvaneScene scene(size, scale, 0x5eed);
-        Presenter presenter;
-        std::int64_t partialFrames = 0;
-        int tick = 0;
-        for (int j = 0; j < 10 * 20; ++j) {
-            const double t = 1000 + j / 20.0;
-            while (1000 + tick / 15.0 <= t) scene.tick(1000 + tick++ / 15.0);
-            const auto& redrawn = presenter.update(*scene.root(), size, scale, t);
-            const PixelSize pixels = frameSizeFor(size, scale);
-            if (!redrawn.empty() && redrawn[0] != PixelRect{0, 0, pixels.width, pixels.height})
-                ++partialFrames;
-            scene.root()->removeFinishedAnimations(t);
+    // reveals and clean-ups all happen within the ten seconds. Told that only time moved
+    // whenever the scene's tick left its layers alone (as the show driver tells it), the
+    // tracker must still see every change.
+    for (const bool followTicks : {false, true}) {
+        for (double scale : {1.0, 1.5}) {
+            const Size size{240, 150};
+            OrvaneScene scene(size, scale, 0x5eed);
+            Presenter presenter;
+            std::int64_t partialFrames = 0, quietFrames = 0;
+            std::uint64_t changesSeen = ~std::uint64_t{0};
+            int tick = 0;
+            for (int j = 0; j < 10 * 20; ++j) {
+                const double t = 1000 + j / 20.0;
+                while (1000 + tick / 15.0 <= t) scene.tick(1000 + tick++ / 15.0);
+                const bool quiet = followTicks && scene.treeChanges() == changesSeen;
+                changesSeen = scene.treeChanges();
+                quietFrames += quiet;
+                const auto& redrawn = presenter.update(*scene.root(), size, scale, t,
+                                                       quiet ? DamageTracker::Change::animationsOnly
+                                                             : DamageTracker::Change::anything);
+                const PixelSize pixels = frameSizeFor(size, scale);
+                if (!redrawn.empty() && redrawn[0] != PixelRect{0, 0, pixels.width, pixels.height})
+                    ++partialFrames;
+                scene.root()->removeFinishedAnimations(t);
 
-            Compositor full(pixels.width, pixels.height, scale);
-            full.render(*scene.root(), t);
-            ASSERT_EQ(testing::pictureDifference(*presenter.frame(), full.frame()), "")
-                << "scale " << scale << ", frame " << j << " at t = " << t;
+                Compositor full(pixels.width, pixels.height, scale);
+                full.render(*scene.root(), t);
+                ASSERT_EQ(testing::pictureDifference(*presenter.frame(), full.frame()), "")
+                    << "scale " << scale << ", frame " << j << " at t = " << t
+                    << (quiet ? ", only time moved" : "");
+            }
+            EXPECT_GT(partialFrames, 0) << "every frame was redrawn whole";
+            if (followTicks) {
+                EXPECT_GT(quietFrames, 100) << "few ticks left the layers alone";
+            }
         }
-        EXPECT_GT(partialFrames, 0) << "every frame was redrawn whole";
     }
 }
 
@@ -101,6 +115,46 @@ TEST_F(SmallTree, CatchesRemovalReorderAndAnimation) {
     EXPECT_TRUE(covers(update(10.5), 75, 85));
     EXPECT_TRUE(covers(update(11), 75, 85));  // ended: back to the model value
     EXPECT_TRUE(update(12).empty());
+}
+
+TEST_F(SmallTree, WhenOnlyTimeMovedAnimationsStillDamage) {
+    // A square inside a group that turns, and a square whose own turn begins later: both
+    // subtrees are skipped until something in them can move.
+    auto group = Layer::make();
+    auto inner = Layer::make();
+    {
+        TransactionScope transaction;
+        group->setFrame({{40, 40}, {40, 40}});
+        inner->setFrame({{5, 5}, {10, 10}});
+        inner->backgroundColor = Color{0, 0, 1, 1};
+        group->addSublayer(inner);
+        root->addSublayer(group);
+    }
+    update();
+    auto spin = [](double begin) {
+        BasicAnimation a;
+        a.keyPath = KeyPath::rotationZ;
+        a.fromValue = 0;
+        a.toValue = 1;
+        a.beginTime = begin;
+        a.duration = 1;
+        return a;
+    };
+    group->addAnimation(spin(1), "spin");
+    squares[2]->addAnimation(spin(5), "spin");
+    update(0.5);  // the animations were added: a whole walk
+    auto quiet = [&](double t) {
+        return tracker.update(*root, 100, 100, 1, t, DamageTracker::Change::animationsOnly);
+    };
+    EXPECT_TRUE(quiet(0.9).empty());
+    EXPECT_TRUE(covers(quiet(1.5), 50, 50));  // the inner square, turned with its group
+    // At 0.9 rad about the group's centre it lies right of where it started.
+    const auto turned = quiet(1.9);
+    EXPECT_TRUE(covers(turned, 64, 54));
+    EXPECT_FALSE(covers(turned, 75, 85));
+    EXPECT_TRUE(covers(quiet(2), 50, 50));  // the group's turn ended: back to its model value
+    EXPECT_TRUE(quiet(4.9).empty());
+    EXPECT_TRUE(covers(quiet(5.5), 75, 85));  // the later turn has begun
 }
 
 TEST_F(SmallTree, NewSizeOrScaleRedrawsEverything) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/layer_digest.h"
 #include "scene/orvane_scene.h"
 #include "scene/timer_queue.h"
 
@@ -94,6 +95,41 @@ TEST(Tick, CompositionBeforeBeatAndOneEventPerTick) {
         EXPECT_EQ(atWave[0].rfind("timers", 0), 0u);
     }
     EXPECT_GT(w.scene.nextBeat(), both + 0.05);
+}
+
+// Everything about the tree a picture can depend on, now or later: the layers, their model
+// values, paths and masks, and each animation's key path, values and times.
+void digestTree(const Layer& layer, LayerDigest& digest) {
+    digestLayer(layer, 0, digest, false);
+    for (const auto& [key, a] : layer.animations()) {
+        digest.add(std::uint64_t(a.keyPath));
+        digest.add(a.fromValue), digest.add(a.toValue);
+        digest.add(a.beginTime), digest.add(a.duration);
+    }
+    for (const LayerRef& child : layer.sublayers()) {
+        digest.add(child.get());
+        digestTree(*child, digest);
+    }
+}
+
+TEST(Tick, TreeChangesCountExactlyTheTicksThatTouchTheLayers) {
+    Watched w;
+    std::uint64_t quietTicks = 0;
+    for (int i = 0; i < 40 * 15; ++i) {
+        const double now = 100 + i / 15.0;
+        LayerDigest before;
+        digestTree(*w.scene.root(), before);
+        const std::uint64_t changes = w.scene.treeChanges();
+        const bool heard = !w.tick(now).empty();
+        LayerDigest after;
+        digestTree(*w.scene.root(), after);
+        EXPECT_EQ(w.scene.treeChanges(), changes + (heard ? 1 : 0)) << "at " << now;
+        if (!heard) {
+            EXPECT_EQ(after.value, before.value) << "a quiet tick changed the layers at " << now;
+            ++quietTicks;
+        }
+    }
+    EXPECT_GT(quietTicks, 300u);
 }
 
 TEST(TimerQueue, DueEntriesRunInQueueOrderFromAFixedList) {
