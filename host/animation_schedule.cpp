@@ -1,27 +1,37 @@
 #include "host/animation_schedule.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvane {
 
-namespace {
-void visit(const Layer& layer, double time, AnimationSchedule& schedule) {
+AnimationTimes::AnimationTimes(const Layer& root) { take(root); }
+
+void AnimationTimes::take(const Layer& layer) {
     for (const auto& entry : layer.animations()) {
         const BasicAnimation& animation = entry.second;
-        if (animation.beginTime <= time && time < animation.endTime())
-            schedule.moving = true;
-        else if (animation.beginTime > time)
-            schedule.nextBegin = std::min(schedule.nextBegin, animation.beginTime);
+        const double end = animation.endTime();
+        spans_.emplace_back(animation.beginTime, end);
+        firstEnd_ =
+            std::isnan(end) ? -std::numeric_limits<double>::infinity() : std::min(firstEnd_, end);
     }
-    if (layer.mask) visit(*layer.mask, time, schedule);
-    for (const LayerRef& child : layer.sublayers()) visit(*child, time, schedule);
+    if (layer.mask) take(*layer.mask);
+    for (const LayerRef& child : layer.sublayers()) take(*child);
 }
-}  // namespace
+
+AnimationSchedule AnimationTimes::at(double time) const {
+    AnimationSchedule schedule;
+    for (const auto& [begin, end] : spans_) {
+        if (begin <= time && time < end)
+            schedule.moving = true;
+        else if (begin > time)
+            schedule.nextBegin = std::min(schedule.nextBegin, begin);
+    }
+    return schedule;
+}
 
 AnimationSchedule animationScheduleAt(const Layer& root, double time) {
-    AnimationSchedule schedule;
-    visit(root, time, schedule);
-    return schedule;
+    return AnimationTimes(root).at(time);
 }
 
 }  // namespace orvane

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "foundation/layer.h"
 
@@ -16,8 +18,25 @@ struct AnimationSchedule {
     double nextBegin = std::numeric_limits<double>::infinity();
 };
 
-// Walks the whole tree, masks included. An animation runs on [beginTime, endTime); before
-// its begin it shows a constant (its from-value or the model value), so it needs no frames.
+// The times of every animation in a tree (masks included), taken in one walk: a host that
+// knows the tree has not changed since asks about later times without walking it again.
+class AnimationTimes {
+  public:
+    explicit AnimationTimes(const Layer& root);
+    // An animation runs on [beginTime, endTime); before its begin it shows a constant (its
+    // from-value or the model value), so it needs no frames.
+    AnimationSchedule at(double time) const;
+    // The earliest end of an animation, when Layer::removeFinishedAnimations would first drop
+    // one; infinity when there is none, minus infinity when an end is not a number.
+    double firstEnd() const { return firstEnd_; }
+
+  private:
+    void take(const Layer& layer);
+    std::vector<std::pair<double, double>> spans_;  // begin, end
+    double firstEnd_ = std::numeric_limits<double>::infinity();
+};
+
+// Walks the whole tree, masks included: AnimationTimes(root).at(time).
 AnimationSchedule animationScheduleAt(const Layer& root, double time);
 
 }  // namespace orvane

@@ -37,7 +37,7 @@ double ShowDriver::step(double now, ShowSurface& surface) {
         // Most ticks only wait for the next event: then the layers are as they were.
         const OrvaneScene* scene = view_.scene();
         const SceneState state{view_.scenesBuilt(), scene ? scene->treeChanges() : 0};
-        if (state != sceneState_) treeTouched_ = true;
+        if (state != sceneState_) treeTouched_ = timesStale_ = true;
         sceneState_ = state;
         ++viewFrames_;
         redrawOwed_ = true;
@@ -80,9 +80,15 @@ double ShowDriver::step(double now, ShowSurface& surface) {
             }
             if (frameRate_ && presenter_.redrewScene()) frameRate_->frameDrawn();
         }
-        // 3. Ended animations show their model values now; they need no more frames.
-        view_.hostLayer()->removeFinishedAnimations(now);
-        const AnimationSchedule schedule = animationScheduleAt(root, now);
+        // 3. Ended animations show their model values now; they need no more frames. The
+        // animations' times are taken again only when the view changed its layers or one
+        // ended (most frames, neither).
+        if (!animationTimes_ || timesStale_ || !(now < animationTimes_->firstEnd())) {
+            view_.hostLayer()->removeFinishedAnimations(now);
+            animationTimes_.emplace(root);
+            timesStale_ = false;
+        }
+        const AnimationSchedule schedule = animationTimes_->at(now);
         nextDraw_ = schedule.moving ? now + drawInterval_ : schedule.nextBegin;
     }
     const double next = std::min(ticks_->tickTime(nextTick_), nextDraw_);
@@ -97,13 +103,13 @@ void ShowDriver::showFrameRate() {
 void ShowDriver::resized(Size points) {
     view_.setFrameSize(points);
     presentAll_ = true;
-    treeTouched_ = true;
+    treeTouched_ = timesStale_ = true;
 }
 
 void ShowDriver::backingChanged() {
     view_.viewDidChangeBackingProperties();
     presentAll_ = true;
-    treeTouched_ = true;
+    treeTouched_ = timesStale_ = true;
 }
 
 }  // namespace orvane

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "foundation/coordinates.h"
+#include "host/animation_schedule.h"
 #include "host/frame_clock.h"
 #include "host/frame_rate_overlay.h"
 #include "host/orvane_saver_view.h"
@@ -52,7 +53,7 @@ class ShowDriver {
     // The user or the system ends the show: the view's stop notification.
     void stop() {
         view_.screenSaverWillStop();
-        treeTouched_ = true;
+        treeTouched_ = timesStale_ = true;
     }
 
     // Draws the frame rate in a corner from now on (XScreenSaver's -fps).
@@ -86,6 +87,9 @@ class ShowDriver {
         friend bool operator==(const SceneState&, const SceneState&) = default;
     };
     SceneState sceneState_;
+    // The animations' times as of the last redraw, stale once the view changed its layers.
+    std::optional<AnimationTimes> animationTimes_;
+    bool timesStale_ = true;
     std::unique_ptr<FrameRateOverlay> frameRate_;  // where the presenter's pointer stays valid
     bool overlayOwed_ = false;                     // its text changed since it was drawn
     std::uint64_t framesDrawn_ = 0;

@@ -37,6 +37,10 @@ TEST(AnimationSchedule, RunningAndPendingAnimationsAnywhereInTheTree) {
         EXPECT_EQ(s.moving, c.moving) << "t = " << c.t;
         EXPECT_EQ(s.nextBegin, c.nextBegin) << "t = " << c.t;
     }
+    // The first end is when removing finished animations first drops one.
+    EXPECT_EQ(AnimationTimes(*root).firstEnd(), 12);
+    root->removeFinishedAnimations(12);
+    EXPECT_EQ(AnimationTimes(*root).firstEnd(), 21);
 }
 
 }  // namespace
