@@ -81,19 +81,24 @@ std::vector<PixelRect> onGrid(const std::vector<PixelRect>& boxes, const PixelRe
     }
 }
 
-// Until when the layer's own animations (with `whole`, its mask's and sublayers' too) leave
-// it as it shows at `time`: an animation shows a constant before it begins, so the earliest
-// begin still to come; minus infinity when one runs or has ended, infinity when none.
-double stillUntilOf(const Layer& layer, double time, bool whole) {
+// Until when the layer's own animations leave it as it shows at `time`: an animation shows a
+// constant before it begins, so the earliest begin still to come; minus infinity when one
+// runs or has ended, infinity when none.
+double stillUntilOf(const Layer& layer, double time) {
     double until = std::numeric_limits<double>::infinity();
     for (const auto& entry : layer.animations()) {
         if (!(entry.second.beginTime > time)) return -std::numeric_limits<double>::infinity();
         until = std::min(until, entry.second.beginTime);
     }
-    if (!whole) return until;
-    if (layer.mask) until = std::min(until, stillUntilOf(*layer.mask, time, true));
+    return until;
+}
+
+// The same for the layer with its mask and sublayers (a mask's subtree is never walked).
+double stillUntilOfSubtree(const Layer& layer, double time) {
+    double until = stillUntilOf(layer, time);
+    if (layer.mask) until = std::min(until, stillUntilOfSubtree(*layer.mask, time));
     for (const LayerRef& child : layer.sublayers())
-        until = std::min(until, stillUntilOf(*child, time, true));
+        until = std::min(until, stillUntilOfSubtree(*child, time));
     return until;
 }
 
@@ -196,9 +201,8 @@ DamageTracker::Visited DamageTracker::visit(const Layer& layer, const Affine& pa
     // 3. The subtree, clipped by this layer when it masks to its bounds.
     const PixelRect childClip = layer.masksToBounds ? clip.intersected(place.bounds) : clip;
     PixelRect subtree = own;
-    double stillUntil = std::min(stillUntilOf(layer, time_, false),
-                                 layer.mask ? stillUntilOf(*layer.mask, time_, true)
-                                            : std::numeric_limits<double>::infinity());
+    double stillUntil = stillUntilOf(layer, time_);
+    if (layer.mask) stillUntil = std::min(stillUntil, stillUntilOfSubtree(*layer.mask, time_));
     const std::vector<LayerRef>& sublayers = layer.sublayers();
     for (const LayerRef& child : sublayers) {
         const Visited visited = visit(*child, m, childClip);

@@ -37,7 +37,7 @@ double ShowDriver::step(double now, ShowSurface& surface) {
         // Most ticks only wait for the next event: then the layers are as they were.
         const OrvaneScene* scene = view_.scene();
         const SceneState state{view_.scenesBuilt(), scene ? scene->treeChanges() : 0};
-        if (state != sceneState_) treeTouched_ = timesStale_ = true;
+        if (state != sceneState_) layersTouched_ = true;
         sceneState_ = state;
         ++viewFrames_;
         redrawOwed_ = true;
@@ -62,10 +62,10 @@ double ShowDriver::step(double now, ShowSurface& surface) {
         redrawOwed_ = false;
         overlayOwed_ = false;
         lastDraw_ = now;
-        const auto& redrawn = presenter_.update(
-            root, points, view_.backingScale(), now,
-            treeTouched_ ? DamageTracker::Change::anything : DamageTracker::Change::animationsOnly);
-        treeTouched_ = false;
+        const auto& redrawn =
+            presenter_.update(root, points, view_.backingScale(), now,
+                              layersTouched_ ? DamageTracker::Change::anything
+                                             : DamageTracker::Change::animationsOnly);
         // A stop signal cut the redraw short: the show ends, nothing is worth uploading.
         if (stopRequested()) return now;
         if (const Frame* frame = presenter_.frame()) {
@@ -83,11 +83,11 @@ double ShowDriver::step(double now, ShowSurface& surface) {
         // 3. Ended animations show their model values now; they need no more frames. The
         // animations' times are taken again only when the view changed its layers or one
         // ended (most frames, neither).
-        if (!animationTimes_ || timesStale_ || !(now < animationTimes_->firstEnd())) {
+        if (!animationTimes_ || layersTouched_ || !(now < animationTimes_->firstEnd())) {
             view_.hostLayer()->removeFinishedAnimations(now);
             animationTimes_.emplace(root);
-            timesStale_ = false;
         }
+        layersTouched_ = false;
         const AnimationSchedule schedule = animationTimes_->at(now);
         nextDraw_ = schedule.moving ? now + drawInterval_ : schedule.nextBegin;
     }
@@ -103,13 +103,13 @@ void ShowDriver::showFrameRate() {
 void ShowDriver::resized(Size points) {
     view_.setFrameSize(points);
     presentAll_ = true;
-    treeTouched_ = timesStale_ = true;
+    layersTouched_ = true;
 }
 
 void ShowDriver::backingChanged() {
     view_.viewDidChangeBackingProperties();
     presentAll_ = true;
-    treeTouched_ = timesStale_ = true;
+    layersTouched_ = true;
 }
 
 }  // namespace orvane

@@ -51,10 +51,7 @@ class ShowDriver {
     // The window's contents were lost (exposed): show the whole frame again.
     void exposed() { presentAll_ = true; }
     // The user or the system ends the show: the view's stop notification.
-    void stop() {
-        view_.screenSaverWillStop();
-        treeTouched_ = timesStale_ = true;
-    }
+    void stop() { view_.screenSaverWillStop(); }
 
     // Draws the frame rate in a corner from now on (XScreenSaver's -fps).
     void showFrameRate();
@@ -79,19 +76,18 @@ class ShowDriver {
     bool redrawOwed_ = false;  // a view frame not yet drawn (held back by the cap)
     bool presentAll_ = false;
     // The view may have changed its layers since the last redraw (not only their animations
-    // moving on): the damage tracker then walks the whole tree.
-    bool treeTouched_ = true;
+    // moving on): the damage tracker then walks the whole tree, and the animations' times are
+    // taken again.
+    bool layersTouched_ = true;
     // What the view's scene had done to its layers at the last tick.
     struct SceneState {
         std::uint64_t scenesBuilt = 0, treeChanges = 0;
         friend bool operator==(const SceneState&, const SceneState&) = default;
     };
     SceneState sceneState_;
-    // The animations' times as of the last redraw, stale once the view changed its layers.
-    std::optional<AnimationTimes> animationTimes_;
-    bool timesStale_ = true;
-    std::unique_ptr<FrameRateOverlay> frameRate_;  // where the presenter's pointer stays valid
-    bool overlayOwed_ = false;                     // its text changed since it was drawn
+    std::optional<AnimationTimes> animationTimes_;  // as of the last redraw
+    std::unique_ptr<FrameRateOverlay> frameRate_;   // where the presenter's pointer stays valid
+    bool overlayOwed_ = false;                      // its text changed since it was drawn
     std::uint64_t framesDrawn_ = 0;
     std::uint64_t viewFrames_ = 0;
 };
