@@ -16,6 +16,7 @@
 #include "compositor/internal/layer_geometry.h"
 #include "compositor/internal/occlusion.h"
 #include "compositor/internal/overlay_cache.h"
+#include "compositor/internal/polygon_fill.h"
 #include "compositor/internal/tree_painting.h"
 #include "foundation/error.h"
 #include "foundation/layer_digest.h"
@@ -50,6 +51,18 @@ const ShapeLayer* filledShape(const Layer& layer) {
 bool isSelfContained(const Layer& layer) {
     return layer.masksToBounds || layer.sublayers().empty();
 }
+
+// Off the pixel grid: turned by other than a whole number of quarter turns, allowing for
+// rounding (cos(pi / 2) is not quite 0).
+bool isTurned(const Affine& m) {
+    const double tinyX = 1e-9 * (std::abs(m.xx) + std::abs(m.yx));
+    const double tinyY = 1e-9 * (std::abs(m.xy) + std::abs(m.yy));
+    return (std::abs(m.xx) > tinyX && std::abs(m.yx) > tinyX) ||
+           (std::abs(m.xy) > tinyY && std::abs(m.yy) > tinyY);
+}
+
+// How far a flattened arc may stray from the arc, in device pixels: Cairo's default.
+constexpr double flatness = 0.1;
 
 // Within 1e-6 of a whole pixel: Cairo's 24.8 fixed point turns it into exactly that pixel.
 bool isWholePixel(double v) { return std::abs(v - std::round(v)) < 1e-6; }
@@ -445,7 +458,7 @@ class Painter {
         }
 
         if (layer.contents) drawContents(layer, m);
-        if (const ShapeLayer* shape = filledShape(layer)) {
+        if (const ShapeLayer* shape = filledShape(layer); shape && !fillTurned(*shape, m)) {
             setMatrix(cr_, m);
             if (compositing::setPath(cr_, shape->path)) {
                 cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
@@ -495,6 +508,37 @@ class Painter {
         compositing::setRoundedRect(cr_, layer.bounds, layer.cornerRadius);
         fillPath(*layer.backgroundColor, m);
         if (cut) cairo_restore(cr_);
+    }
+
+    // A shape turned off the pixel grid, going straight into the frame with the grain folded
+    // in: filled by our own filler (compositor/internal/polygon_fill.h), whose cost follows its
+    // rows, not Cairo's 15 samples a row. Upright and quarter-turned shapes stay Cairo's, so
+    // still pictures and stored rasters keep their pixels. False when it is not such a shape.
+    bool fillTurned(const ShapeLayer& shape, const Affine& m) {
+        if (!grain_ || maskDepth_ > 0 || groupDepth_ > 0 || !clipIsExact_ ||
+            shape.fillColor->alpha < 1 || !isTurned(m))
+            return false;
+        const double scale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+        if (!(scale > 0) || !std::isfinite(scale)) return false;
+        std::vector<std::vector<Point>> polygons = shape.path.flattened(flatness / scale);
+        Extent reach;
+        for (std::vector<Point>& polygon : polygons)
+            for (Point& p : polygon) {
+                p = m.apply(p);
+                reach.add(p);
+            }
+        const PixelRect area =
+            clip_.intersected({0, 0, canvas_.frame.width(), canvas_.frame.height()});
+        const compositing::GrainedTile& tile =
+            canvas_.grainedFills.tileFor(*shape.fillColor, *grain_, *grainOverlay_);
+        cairo_surface_flush(canvas_.surface);
+        compositing::fillPolygons(polygons, tile, grain_->originX, grain_->originY, canvas_.frame,
+                                  area);
+        const PixelRect touched = PixelRect::covering(reach, 1).intersected(area);
+        if (!touched.empty())
+            cairo_surface_mark_dirty_rectangle(canvas_.surface, touched.x, touched.y, touched.width,
+                                               touched.height);
+        return true;
     }
 
     // A box of whole pixels filled with the grained colour by copying rows of its tile

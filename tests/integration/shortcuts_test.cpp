@@ -256,18 +256,159 @@ Difference difference(const std::vector<std::uint32_t>& a, const std::vector<std
 
 TEST(GrainFolding, StaysWithinTwoLevelsOfBlendingTheGrainAfter) {
     // Quiet, mid-turn and mid-reveal (masks), a faded block, scales that do and do not put
-    // the grain's tiles on the frame's edges.
+    // the grain's tiles on the frame's edges. Mid-turn, the turning block's art is filled by
+    // our own filler when the grain is folded and by Cairo when it is not: there, and only
+    // there, soft edges differ by more (exact areas against Cairo's sampled rows and its own
+    // flattening of arcs), on a few pixels.
     for (double scale : {1.0, 1.5, 2.0}) {
         const Size size{300, 170};
         BusyScene busy(size, scale);
         busy.blocks[4]->layer->opacity = 0.5f;
+        const int width = int(std::ceil(size.width * scale));
+        const Rect turning = busy.blocks[1]->layer->frame();
+        const PixelRect turningBox{int(std::floor(turning.minX() * scale)),
+                                   int(std::floor((size.height - turning.maxY()) * scale)),
+                                   int(std::ceil(turning.size.width * scale)) + 1,
+                                   int(std::ceil(turning.size.height * scale)) + 1};
         for (double t : {-1.0, 0.3, 0.6, 5.0}) {
             SCOPED_TRACE(::testing::Message() << "scale " << scale << " t " << t);
-            const Difference d =
-                difference(render(*busy.scene.root(), size, scale, t, true, {}, true),
-                           render(*busy.scene.root(), size, scale, t, true, {}, false));
+            const auto folded = render(*busy.scene.root(), size, scale, t, true, {}, true);
+            const auto after = render(*busy.scene.root(), size, scale, t, true, {}, false);
+            std::vector<std::uint32_t> foldedElsewhere = folded, afterElsewhere = after;
+            std::size_t inTurning = 0, softEdges = 0;
+            for (std::size_t i = 0; i < folded.size(); ++i) {
+                const int x = int(i % width), y = int(i / width);
+                if (x < turningBox.x || x >= turningBox.right() || y < turningBox.y ||
+                    y >= turningBox.bottom())
+                    continue;
+                ++inTurning;
+                softEdges += difference({folded[i]}, {after[i]}).maxLevels > 2;
+                foldedElsewhere[i] = afterElsewhere[i] = 0;
+            }
+            const Difference d = difference(foldedElsewhere, afterElsewhere);
             EXPECT_LE(d.maxLevels, 2);
             EXPECT_GT(d.pixels, 0u);  // folded: soft edges round differently
+            EXPECT_LE(difference(folded, after).maxLevels, t > 0 && t < 1.3 ? 32 : 2);
+            EXPECT_LE(softEdges * 10, inTurning);
+        }
+    }
+}
+
+// The signed area of `polygon` inside the pixel square at (px, py): the polygon clipped to
+// each side of the square in turn, then the shoelace sum.
+double areaInPixel(std::vector<Point> polygon, int px, int py) {
+    auto clip = [&](auto inside, auto cross) {
+        std::vector<Point> kept;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const Point a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+            if (inside(a)) kept.push_back(a);
+            if (inside(a) != inside(b)) kept.push_back(cross(a, b));
+        }
+        polygon = std::move(kept);
+    };
+    auto atX = [](double x) {
+        return [x](Point a, Point b) {
+            return Point{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+        };
+    };
+    auto atY = [](double y) {
+        return [y](Point a, Point b) {
+            return Point{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+        };
+    };
+    clip([&](Point p) { return p.x >= px; }, atX(px));
+    clip([&](Point p) { return p.x <= px + 1; }, atX(px + 1));
+    clip([&](Point p) { return p.y >= py; }, atY(py));
+    clip([&](Point p) { return p.y <= py + 1; }, atY(py + 1));
+    double twice = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Point a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return twice / 2;
+}
+
+TEST(GrainFolding, TurnedShapesAreFilledByTheAreaTheyCover) {
+    // A shape turned off the pixel grid, drawn straight onto the frame under a folded grain,
+    // is filled by our own filler: each pixel takes the ink by the area of it the shape
+    // covers, exactly, whatever region is redrawn. White on black under a plain white grain,
+    // so a pixel is paper + (ink - paper) x area. A sliver's edges cross many pixels a row;
+    // a hole runs the other way round.
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Point>> outlines;  // layer coordinates
+        double turn;
+    };
+    const std::vector<Case> cases = {
+        {"square", {{{0, 0}, {40, 0}, {40, 40}, {0, 40}}}, 0.3},
+        {"sliver", {{{0, 0}, {120, 6}, {0, 10}}}, 0.05},
+        {"square with a hole",
+         {{{0, 0}, {40, 0}, {40, 40}, {0, 40}}, {{10, 10}, {10, 25}, {30, 25}, {30, 10}}},
+         1.0},
+    };
+    const Size size{160, 90};
+    for (double scale : {1.0, 2.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at scale " << scale);
+            auto root = solidLayer({{0, 0}, size}, Color{0, 0, 0, 1});
+            root->masksToBounds = true;
+            auto shape = ShapeLayer::make();
+            shape->setFrame({{20, 20}, {120, 40}});
+            shape->fillColor = Color{1, 1, 1, 1};
+            for (const auto& outline : c.outlines) {
+                shape->path.lines(outline);
+                shape->path.close();
+            }
+            shape->rotationZ = c.turn;
+            root->addSublayer(shape);
+            auto grain = Layer::make("grain");
+            grain->setFrame({{0, 0}, size});
+            grain->opacity = 0.07f;
+            // Tiles of one texel a device pixel, as the fold needs.
+            const auto white = GreyImage::make(4, 4, 4, std::vector<std::uint8_t>(16, 255));
+            const double side = 4 / scale;
+            for (int row = 0; row * side < size.height; ++row) {
+                for (int column = 0; column * side < size.width; ++column) {
+                    auto tile = Layer::make();
+                    tile->setFrame({{column * side, row * side}, {side, side}});
+                    tile->contents = white;
+                    tile->magnificationFilter = MagnificationFilter::nearest;
+                    grain->addSublayer(tile);
+                }
+            }
+            root->addSublayer(grain);
+
+            const int width = int(std::ceil(size.width * scale));
+            const int height = int(std::ceil(size.height * scale));
+            const Affine device{scale, 0, 0, -scale, 0, double(height)};
+            const Affine m = shape->transformAt(0, root->transformAt(0, device));
+            std::vector<std::vector<Point>> outlines;
+            for (const auto& outline : c.outlines) {
+                outlines.emplace_back();
+                for (Point p : outline) outlines.back().push_back(m.apply(p));
+            }
+
+            const auto full = render(*root, size, scale, 0, true, {}, true);
+            const PixelRect region{width / 3, height / 4, width / 3, height / 2};
+            const auto part = render(*root, size, scale, 0, true, region, true);
+            const int paper = int(full[0] & 0xff), ink = 255;
+            ASSERT_GT(paper, 0);  // the grain was folded in
+            int edges = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    double area = 0;
+                    for (const auto& outline : outlines) area += areaInPixel(outline, x, y);
+                    const double want = paper + (ink - paper) * std::min(std::abs(area), 1.0);
+                    const std::size_t i = std::size_t(y) * width + x;
+                    ASSERT_NEAR(double(full[i] & 0xff), want, 1.0) << x << "," << y;
+                    edges += want > paper + 1 && want < ink - 1;
+                    if (region.x <= x && x < region.right() && region.y <= y &&
+                        y < region.bottom()) {
+                        ASSERT_EQ(part[i], full[i]) << x << "," << y;
+                    }
+                }
+            }
+            EXPECT_GT(edges, 20);
         }
     }
 }
