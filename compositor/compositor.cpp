@@ -520,24 +520,26 @@ class Painter {
             return false;
         const double scale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
         if (!(scale > 0) || !std::isfinite(scale)) return false;
-        std::vector<std::vector<Point>> polygons = shape.path.flattened(flatness / scale);
-        Extent reach;
-        for (std::vector<Point>& polygon : polygons)
-            for (Point& p : polygon) {
-                p = m.apply(p);
-                reach.add(p);
-            }
+        // Far outside any frame Cairo's fixed point clamps, and flattening would take
+        // countless points: Cairo keeps those.
+        const Extent reach = shape.path.bounds(m);
+        constexpr double far = 1 << 24;
+        if (!(reach.minX > -far && reach.minY > -far && reach.maxX < far && reach.maxY < far))
+            return false;
         const PixelRect area =
             clip_.intersected({0, 0, canvas_.frame.width(), canvas_.frame.height()});
+        const PixelRect touched = PixelRect::covering(reach, 1).intersected(area);
+        if (touched.empty()) return true;
+        std::vector<std::vector<Point>> polygons = shape.path.flattened(flatness / scale);
+        for (std::vector<Point>& polygon : polygons)
+            for (Point& p : polygon) p = m.apply(p);
         const compositing::GrainedTile& tile =
             canvas_.grainedFills.tileFor(*shape.fillColor, *grain_, *grainOverlay_);
         cairo_surface_flush(canvas_.surface);
         compositing::fillPolygons(polygons, tile, grain_->originX, grain_->originY, canvas_.frame,
                                   area);
-        const PixelRect touched = PixelRect::covering(reach, 1).intersected(area);
-        if (!touched.empty())
-            cairo_surface_mark_dirty_rectangle(canvas_.surface, touched.x, touched.y, touched.width,
-                                               touched.height);
+        cairo_surface_mark_dirty_rectangle(canvas_.surface, touched.x, touched.y, touched.width,
+                                           touched.height);
         return true;
     }
 

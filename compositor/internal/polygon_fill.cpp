@@ -14,6 +14,7 @@ struct Edge {
     double x0, y0, x1, y1;
     double dxdy;
     double winding;
+    double heightPerX;  // winding / |dxdy|: signed height per unit of x along the edge
 };
 
 // What the edges crossing one pixel of a row leave there: `cover`, the signed height they
@@ -36,7 +37,8 @@ std::vector<Edge> edgesOf(std::span<const std::vector<Point>> polygons) {
             if (a.y == b.y) continue;  // encloses nothing by itself
             double winding = 1;
             if (a.y > b.y) std::swap(a, b), winding = -1;
-            edges.push_back({a.x, a.y, b.x, b.y, (b.x - a.x) / (b.y - a.y), winding});
+            const double dxdy = (b.x - a.x) / (b.y - a.y);
+            edges.push_back({a.x, a.y, b.x, b.y, dxdy, winding, winding / std::abs(dxdy)});
         }
     }
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
@@ -54,7 +56,7 @@ inline int floorToInt(double v) {
 // their height on to the pixels right of them, so they fold into one cell just left of it;
 // columns right of it change nothing inside it.
 [[gnu::always_inline]] inline void addSegment(std::vector<Cell>& cells, double xa, double ya,
-                                              double xb, double yb, double winding,
+                                              double xb, double yb, double winding, double perX,
                                               const PixelRect& clip) {
     const double height = (yb - ya) * winding;
     const double left = std::min(xa, xb), right = std::max(xa, xb);
@@ -70,8 +72,6 @@ inline int floorToInt(double v) {
         cells.push_back({x, height, height * offset});
         return;
     }
-    // Height per unit of x, the same along the whole piece.
-    const double perX = height / (right - left);
     double from = left;
     if (from < clipLeft) {
         cells.push_back({clip.x - 1, (clipLeft - from) * perX, 0});
@@ -121,7 +121,7 @@ void scan(std::span<const std::vector<Point>> polygons, PixelRect clip, Pixel&& 
             const double lo = std::min(e->x0, e->x1), hi = std::max(e->x0, e->x1);
             const double xa = std::clamp(e->x0 + (ya - e->y0) * e->dxdy, lo, hi);
             const double xb = std::clamp(e->x0 + (yb - e->y0) * e->dxdy, lo, hi);
-            addSegment(cells, xa, ya - rowTop, xb, yb - rowTop, e->winding, clip);
+            addSegment(cells, xa, ya - rowTop, xb, yb - rowTop, e->winding, e->heightPerX, clip);
         }
         // Mostly a handful of cells a row, each edge's already in order.
         if (cells.size() <= 16) {
@@ -156,7 +156,8 @@ unsigned alphaOf(double coverage) {
 }
 
 // source * a + destination * (255 - a), each channel divided by 255 and rounded.
-std::uint32_t blend(std::uint32_t source, std::uint32_t destination, unsigned a) {
+[[gnu::always_inline]] inline std::uint32_t blend(std::uint32_t source, std::uint32_t destination,
+                                                  unsigned a) {
     const unsigned b = 255 - a;
     std::uint32_t rb = (source & 0xff00ff) * a + (destination & 0xff00ff) * b + 0x800080;
     rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
@@ -181,14 +182,9 @@ void fillPolygons(std::span<const std::vector<Point>> polygons, const GrainedTil
     auto rowOf = [&](int y) {
         return reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t{y} * frame.strideBytes());
     };
-    // The tile's column for a pixel of the clip, without a division: the clip spans a few
-    // tiles at most.
+    // The tile's column for a pixel of the clip (at or right of its left edge).
     const int clipColumn = floorMod(clip.x - originX, tile.width);
-    auto tileColumn = [&](int x) {
-        int column = clipColumn + (x - clip.x);
-        while (column >= tile.width) column -= tile.width;
-        return column;
-    };
+    auto tileColumn = [&](int x) { return (clipColumn + (x - clip.x)) % tile.width; };
     // Rows come in order, each asked for several times.
     int tileRowY = std::numeric_limits<int>::min();
     const std::uint32_t* tileRowPixels = nullptr;
@@ -227,21 +223,6 @@ void fillPolygons(std::span<const std::vector<Point>> polygons, const GrainedTil
                 column = 0;
             }
         });
-}
-
-std::vector<double> polygonCoverage(std::span<const std::vector<Point>> polygons, PixelRect area) {
-    std::vector<double> coverage(std::size_t(std::max<std::int64_t>(area.area(), 0)), 0.0);
-    if (area.empty()) return coverage;
-    auto at = [&](int x, int y) -> double& {
-        return coverage[std::size_t(y - area.y) * std::size_t(area.width) +
-                        std::size_t(x - area.x)];
-    };
-    scan(
-        polygons, area, [&](int x, int y, double c) { at(x, y) = std::min(std::abs(c), 1.0); },
-        [&](int x0, int x1, int y, double c) {
-            for (int x = x0; x < x1; ++x) at(x, y) = std::min(std::abs(c), 1.0);
-        });
-    return coverage;
 }
 
 }  // namespace orvane::compositing

@@ -26,8 +26,4 @@ namespace orvane::compositing {
 void fillPolygons(std::span<const std::vector<Point>> polygons, const GrainedTile& tile,
                   int originX, int originY, Frame& frame, PixelRect clip);
 
-// The covered fraction of each pixel of `area`, row by row, as the filler works it out: for
-// tests that compare it with exact geometry.
-std::vector<double> polygonCoverage(std::span<const std::vector<Point>> polygons, PixelRect area);
-
 }  // namespace orvane::compositing
