@@ -127,16 +127,23 @@ std::uint32_t cairoPixelFor(const Color& color) {
         "colour probe");
 }
 
+const std::uint32_t* tileRowAt(const GrainedTile& tile, int y, int originY) {
+    return tile.pixels + std::ptrdiff_t{floorMod(y - originY, tile.height)} * tile.strideWords;
+}
+
+int tileColumnAt(const GrainedTile& tile, int x, int originX) {
+    return floorMod(x - originX, tile.width);
+}
+
 void copyTiled(const GrainedTile& tile, Frame& frame, PixelRect area, int originX, int originY) {
     area = area.intersected({0, 0, frame.width(), frame.height()});
     if (area.empty() || tile.width <= 0 || tile.height <= 0) return;
     auto* base = reinterpret_cast<unsigned char*>(frame.data());
-    const int firstColumn = floorMod(area.x - originX, tile.width);
+    const int firstColumn = tileColumnAt(tile, area.x, originX);
     for (int y = area.y; y < area.bottom(); ++y) {
         auto* row =
             reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t{y} * frame.strideBytes());
-        const std::uint32_t* source =
-            tile.pixels + std::ptrdiff_t{floorMod(y - originY, tile.height)} * tile.strideWords;
+        const std::uint32_t* source = tileRowAt(tile, y, originY);
         int column = firstColumn;
         for (int x = area.x; x < area.right();) {
             const int run = std::min(tile.width - column, area.right() - x);

@@ -71,6 +71,11 @@ struct GrainedTile {
 // row by row.
 void copyTiled(const GrainedTile& tile, Frame& frame, PixelRect area, int originX, int originY);
 
+// Where device pixel (x, y) lies in `tile` repeated from device pixel (originX, originY): the
+// tile's row of pixels, and the column in it (below tile.width).
+const std::uint32_t* tileRowAt(const GrainedTile& tile, int y, int originY);
+int tileColumnAt(const GrainedTile& tile, int x, int originX);
+
 // Per opaque colour, the colour with the grain blended in, the fill that replaces the plain
 // colour: one surface per colour, grain and opacity, its reach grown to the largest fill asked
 // for up to maxReach. So (384 + reach)^2 * 4 bytes each for the 384 x 384 grain: 2.6 MiB at

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace orvane::compositing {
@@ -167,11 +166,6 @@ unsigned alphaOf(double coverage) {
     return rb | ag;
 }
 
-int floorMod(int n, int d) {
-    const int r = n % d;
-    return r < 0 ? r + d : r;
-}
-
 }  // namespace
 
 void fillPolygons(std::span<const std::vector<Point>> polygons, const GrainedTile& tile,
@@ -182,18 +176,11 @@ void fillPolygons(std::span<const std::vector<Point>> polygons, const GrainedTil
     auto rowOf = [&](int y) {
         return reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t{y} * frame.strideBytes());
     };
-    // The tile's column for a pixel of the clip (at or right of its left edge).
-    const int clipColumn = floorMod(clip.x - originX, tile.width);
-    auto tileColumn = [&](int x) { return (clipColumn + (x - clip.x)) % tile.width; };
     // Rows come in order, each asked for several times.
     int tileRowY = std::numeric_limits<int>::min();
     const std::uint32_t* tileRowPixels = nullptr;
     auto tileRow = [&](int y) {
-        if (y != tileRowY) {
-            tileRowY = y;
-            tileRowPixels =
-                tile.pixels + std::ptrdiff_t{floorMod(y - originY, tile.height)} * tile.strideWords;
-        }
+        if (y != tileRowY) tileRowY = y, tileRowPixels = tileRowAt(tile, y, originY);
         return tileRowPixels;
     };
     scan(
@@ -202,25 +189,21 @@ void fillPolygons(std::span<const std::vector<Point>> polygons, const GrainedTil
             const unsigned a = alphaOf(coverage);
             if (a == 0) return;
             std::uint32_t& to = rowOf(y)[x];
-            const std::uint32_t from = tileRow(y)[tileColumn(x)];
+            const std::uint32_t from = tileRow(y)[tileColumnAt(tile, x, originX)];
             to = a == 255 ? from : blend(from, to, a);
         },
         [&](int x0, int x1, int y, double coverage) {
             const unsigned a = alphaOf(coverage);
             if (a == 0) return;
+            if (a == 255) {
+                copyTiled(tile, frame, {x0, y, x1 - x0, 1}, originX, originY);
+                return;
+            }
             std::uint32_t* to = rowOf(y);
             const std::uint32_t* from = tileRow(y);
-            int column = tileColumn(x0);
-            for (int x = x0; x < x1;) {
-                const int length = std::min(tile.width - column, x1 - x);
-                if (a == 255) {
-                    std::memcpy(to + x, from + column, std::size_t(length) * 4);
-                } else {
-                    for (int i = 0; i < length; ++i)
-                        to[x + i] = blend(from[column + i], to[x + i], a);
-                }
-                x += length;
-                column = 0;
+            for (int x = x0, column = tileColumnAt(tile, x0, originX); x < x1; ++x) {
+                to[x] = blend(from[column], to[x], a);
+                if (++column == tile.width) column = 0;
             }
         });
 }
