@@ -11,6 +11,7 @@
 #include "compositor/internal/backing_store.h"
 #include "compositor/internal/cairo_path.h"
 #include "compositor/internal/cairo_status.h"
+#include "compositor/internal/changed_area.h"
 #include "compositor/internal/grain_fold.h"
 #include "compositor/internal/image_cache.h"
 #include "compositor/internal/layer_geometry.h"
@@ -18,6 +19,7 @@
 #include "compositor/internal/overlay_cache.h"
 #include "compositor/internal/polygon_fill.h"
 #include "compositor/internal/tree_painting.h"
+#include "compositor/internal/turned_art.h"
 #include "foundation/error.h"
 #include "foundation/layer_digest.h"
 
@@ -78,6 +80,8 @@ struct Canvas {
     compositing::BackingStores* stores = nullptr;  // null: draw everything
     // A target's own way with some faded layers; null draws every one through a group.
     compositing::FadedLayerPainter* fadedLayers = nullptr;
+    // Told what the pass changes in the frame; null when nobody asks.
+    compositing::ChangedArea* changes = nullptr;
 };
 
 // One render pass over one tree.
@@ -244,6 +248,9 @@ class Painter {
         const ClipState outerClip = clipState();
         cairo_save(cr_);
         if (reach && !reach->contains(outerClip.box)) clipTo(*reach);
+        // What the group holds lands inside the clip, and inside the layer's box when it clips
+        // to it (Cairo's coverage is nil past a clip's pixels).
+        touched(layer.masksToBounds ? PixelRect::covering(boundsBox(m, layer.bounds), 0) : clip_);
 
         if (!layer.mask && stored) {
             paintStored(*stored, layer.opacity);
@@ -424,6 +431,11 @@ class Painter {
 
     // The stored content over its box, at `opacity`: the same pixels a group of it gives.
     void paintStored(const Stored& stored, double opacity) {
+        if (opacity >= 1 && groupDepth_ == 0 && clipIsExact_) {
+            copyStored(stored);
+            return;
+        }
+        touched(stored.box);
         beginStored(stored);
         if (opacity >= 1) {
             // Opaque over its whole box: a copy, the same pixels as blending it.
@@ -435,8 +447,32 @@ class Painter {
         cairo_restore(cr_);
     }
 
+    // The stored raster copied into the frame by our own loop where it differs from the frame's
+    // pixels, which is what Cairo's copy leaves, so that only what changed counts as changed.
+    void copyStored(const Stored& stored) {
+        const PixelRect area = stored.box.intersected(clip_).intersected(
+            {0, 0, canvas_.frame.width(), canvas_.frame.height()});
+        if (area.empty()) return;
+        cairo_surface_flush(stored.surface);
+        const unsigned char* data = cairo_image_surface_get_data(stored.surface);
+        const int stride = cairo_image_surface_get_stride(stored.surface);
+        double offsetX = 0, offsetY = 0;  // frame pixel (x, y) is the surface's (x + ox, y + oy)
+        cairo_surface_get_device_offset(stored.surface, &offsetX, &offsetY);
+        cairo_surface_flush(canvas_.surface);
+        {
+            compositing::ChangedRowWriter writer(canvas_.frame, area, canvas_.changes);
+            for (int y = area.y; y < area.bottom(); ++y)
+                writer.write(y, reinterpret_cast<const std::uint32_t*>(
+                                    data + std::ptrdiff_t(y + int(offsetY)) * stride) +
+                                    (area.x + int(offsetX)));
+        }
+        cairo_surface_mark_dirty_rectangle(canvas_.surface, area.x, area.y, area.width,
+                                           area.height);
+    }
+
     // Background, contents, path and sublayers, clipped to the bounds when asked.
     void drawContent(const Layer& layer, const Affine& m) {
+        if (drawTurnedArt(layer, m)) return;
         setMatrix(cr_, m);
         if (paintsBackground(layer)) drawBackground(layer, m);
 
@@ -457,7 +493,11 @@ class Painter {
             clipIsExact_ = clipIsExact_ && exact;
         }
 
-        if (layer.contents) drawContents(layer, m);
+        if (layer.contents) {
+            touched(PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels));
+            drawContents(layer, m);
+        }
+        if (const ShapeLayer* shape = filledShape(layer)) touched(shapeReach(*shape, m));
         if (const ShapeLayer* shape = filledShape(layer); shape && !fillTurned(*shape, m)) {
             setMatrix(cr_, m);
             if (compositing::setPath(cr_, shape->path)) {
@@ -492,6 +532,10 @@ class Painter {
             visible = occlusion_->visiblePart(area, span->first + 1);
             if (visible.empty()) return;
             cut = onWholePixels && !(visible.size() == 1 && visible.front() == area);
+            for (const PixelRect& r : visible)
+                touched(r.intersected(PixelRect::covering(boundsBox(m, layer.bounds), 0)));
+        } else {
+            touched(PixelRect::covering(boundsBox(m, layer.bounds), 0));
         }
         if (onWholePixels && grain_ && maskDepth_ == 0 && groupDepth_ == 0 && clipIsExact_) {
             copyGrained(*layer.backgroundColor, span ? visible : std::vector{clip_}, inside);
@@ -515,32 +559,124 @@ class Painter {
     // rows, not Cairo's 15 samples a row. Upright and quarter-turned shapes stay Cairo's, so
     // still pictures and stored rasters keep their pixels. False when it is not such a shape.
     bool fillTurned(const ShapeLayer& shape, const Affine& m) {
-        if (!grain_ || maskDepth_ > 0 || groupDepth_ > 0 || !clipIsExact_ ||
-            shape.fillColor->alpha < 1 || !isTurned(m))
-            return false;
-        const double scale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
-        if (!(scale > 0) || !std::isfinite(scale)) return false;
-        // Far outside any frame Cairo's fixed point clamps, and flattening would take
-        // countless points: Cairo keeps those.
-        const Extent reach = shape.path.bounds(m);
-        constexpr double far = 1 << 24;
-        if (!(reach.minX > -far && reach.minY > -far && reach.maxX < far && reach.maxY < far))
-            return false;
+        const std::optional<Extent> reach = ownFilledReach(shape, m);
+        if (!reach) return false;
         const PixelRect area =
             clip_.intersected({0, 0, canvas_.frame.width(), canvas_.frame.height()});
-        const PixelRect touched = PixelRect::covering(reach, 1).intersected(area);
-        if (touched.empty()) return true;
-        std::vector<std::vector<Point>> polygons = shape.path.flattened(flatness / scale);
-        for (std::vector<Point>& polygon : polygons)
-            for (Point& p : polygon) p = m.apply(p);
+        const PixelRect reached = PixelRect::covering(*reach, 1).intersected(area);
+        if (reached.empty()) return true;
+        const std::vector<std::vector<Point>> polygons = devicePolygons(shape, m);
         const compositing::GrainedTile& tile =
             canvas_.grainedFills.tileFor(*shape.fillColor, *grain_, *grainOverlay_);
         cairo_surface_flush(canvas_.surface);
         compositing::fillPolygons(polygons, tile, grain_->originX, grain_->originY, canvas_.frame,
                                   area);
-        cairo_surface_mark_dirty_rectangle(canvas_.surface, touched.x, touched.y, touched.width,
-                                           touched.height);
+        cairo_surface_mark_dirty_rectangle(canvas_.surface, reached.x, reached.y, reached.width,
+                                           reached.height);
         return true;
+    }
+
+    // The device extent of a shape our own filler draws, or none for a shape Cairo keeps.
+    std::optional<Extent> ownFilledReach(const ShapeLayer& shape, const Affine& m) const {
+        if (!grain_ || maskDepth_ > 0 || groupDepth_ > 0 || !clipIsExact_ ||
+            shape.fillColor->alpha < 1 || !isTurned(m))
+            return std::nullopt;
+        const double scale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+        if (!(scale > 0) || !std::isfinite(scale)) return std::nullopt;
+        // Far outside any frame Cairo's fixed point clamps, and flattening would take
+        // countless points: Cairo keeps those.
+        const Extent reach = shape.path.bounds(m);
+        constexpr double far = 1 << 24;
+        if (!(reach.minX > -far && reach.minY > -far && reach.maxX < far && reach.maxY < far))
+            return std::nullopt;
+        return reach;
+    }
+
+    // The shape's outlines in device pixels, flattened as finely as Cairo flattens.
+    static std::vector<std::vector<Point>> devicePolygons(const ShapeLayer& shape,
+                                                          const Affine& m) {
+        const double scale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+        std::vector<std::vector<Point>> polygons = shape.path.flattened(flatness / scale);
+        for (std::vector<Point>& polygon : polygons)
+            for (Point& p : polygon) p = m.apply(p);
+        return polygons;
+    }
+
+    // A block whose art is turning, drawn a row at a time (compositor/internal/turned_art.h):
+    // it clips to its bounds on whole pixels and paints an opaque ground that nothing painted
+    // later cuts into, and under it are only plain layers holding filled shapes that our own
+    // filler draws. The same pixels as drawing it layer by layer. False, drawing nothing, for
+    // any other layer.
+    bool drawTurnedArt(const Layer& layer, const Affine& m) {
+        if (!grain_ || maskDepth_ > 0 || groupDepth_ > 0 || !clipIsExact_) return false;
+        if (!layer.masksToBounds || layer.mask || layer.cornerRadius > 0 || layer.contents ||
+            layer.asShapeLayer() || !paintsBackground(layer) || layer.backgroundColor->alpha < 1)
+            return false;
+        const PixelRect inside = interiorPixels(m, layer.bounds);
+        if (inside.empty() || inside != PixelRect::covering(boundsBox(m, layer.bounds), 0))
+            return false;
+        // Nothing painted later covers any of the ground drawn here.
+        const PixelRect area = clip_.intersected(inside).intersected(
+            {0, 0, canvas_.frame.width(), canvas_.frame.height()});
+        if (const Occlusion::Span* span = occlusion_ ? occlusion_->spanOf(layer) : nullptr) {
+            const std::vector<PixelRect> visible = occlusion_->visiblePart(area, span->first + 1);
+            if (!area.empty() && !(visible.size() == 1 && visible.front() == area)) return false;
+        }
+
+        std::vector<compositing::TurnedShape> shapes;
+        std::vector<const Color*> fills;  // each shape's
+        std::vector<Color> colors{*layer.backgroundColor};
+        for (const LayerRef& child : layer.sublayers()) {
+            const Layer& art = *child;
+            if (!isShown(art)) continue;
+            if (isGrouped(art) || art.masksToBounds || art.contents || paintsBackground(art) ||
+                art.asShapeLayer())
+                return false;
+            const std::optional<Affine> artMatrix = matrixOf(art, m);
+            if (!artMatrix) continue;
+            for (const LayerRef& grandchild : art.sublayers()) {
+                const Layer& leaf = *grandchild;
+                if (!isShown(leaf)) continue;
+                const ShapeLayer* shape = filledShape(leaf);
+                if (!shape || isGrouped(leaf) || leaf.masksToBounds || leaf.contents ||
+                    paintsBackground(leaf) || !leaf.sublayers().empty())
+                    return false;
+                const std::optional<Affine> shapeMatrix = matrixOf(leaf, *artMatrix);
+                if (!shapeMatrix) continue;
+                const std::optional<Extent> reach = ownFilledReach(*shape, *shapeMatrix);
+                if (!reach) return false;
+                if (PixelRect::covering(*reach, 1).intersected(area).empty()) continue;
+                shapes.push_back({devicePolygons(*shape, *shapeMatrix), {}});
+                fills.push_back(&*shape->fillColor);
+                if (std::find(colors.begin(), colors.end(), *shape->fillColor) == colors.end())
+                    colors.push_back(*shape->fillColor);
+            }
+        }
+        // At rest (nothing turned) Cairo draws it; every tile must stay in the cache at once.
+        if (shapes.empty() || colors.size() > compositing::GrainedFills::capacity) return false;
+        if (area.empty()) return true;
+
+        const compositing::GrainedTile ground =
+            canvas_.grainedFills.tileFor(*layer.backgroundColor, *grain_, *grainOverlay_);
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            shapes[i].tile = canvas_.grainedFills.tileFor(*fills[i], *grain_, *grainOverlay_);
+        cairo_surface_flush(canvas_.surface);
+        compositing::composeTurnedArt(ground, shapes, grain_->originX, grain_->originY,
+                                      canvas_.frame, area, canvas_.changes);
+        cairo_surface_mark_dirty_rectangle(canvas_.surface, area.x, area.y, area.width,
+                                           area.height);
+        return true;
+    }
+
+    // The pixels a filled shape may touch.
+    static PixelRect shapeReach(const ShapeLayer& shape, const Affine& m) {
+        return PixelRect::covering(shape.path.bounds(m), rasterSpillPixels);
+    }
+
+    // Drawing straight into the frame that may change any pixel of `box` within the clip.
+    void touched(const PixelRect& box) {
+        if (canvas_.changes && groupDepth_ == 0 && maskDepth_ == 0)
+            canvas_.changes->add(box.intersected(clip_));
     }
 
     // A box of whole pixels filled with the grained colour by copying rows of its tile
@@ -763,7 +899,8 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
 }
 
 bool Compositor::render(const Layer& root, double time, std::span<const PixelRect> regions,
-                        const std::function<bool()>& stop) {
+                        const std::function<bool()>& stop, std::vector<PixelRect>* changed) {
+    if (changed) changed->clear();
     // 1. The pixels to redraw.
     const PixelRect wholeFrame{0, 0, frame_.width(), frame_.height()};
     if (std::none_of(regions.begin(), regions.end(),
@@ -793,13 +930,16 @@ bool Compositor::render(const Layer& root, double time, std::span<const PixelRec
     if (shortcuts_) occlusion.emplace(root, device, time);
     const bool stores = shortcuts_ && backingStores_;
     if (stores) impl_->stores.beginRender(time, wholeFrame);
+    compositing::ChangedArea changes;
     const Canvas canvas{cr,
                         surface,
                         frame_,
                         impl_->images,
                         impl_->overlays,
                         impl_->grainedFills,
-                        stores ? &impl_->stores : nullptr};
+                        stores ? &impl_->stores : nullptr,
+                        nullptr,
+                        changed ? &changes : nullptr};
     Painter painter(canvas, time, shortcuts_, occlusion ? &*occlusion : nullptr);
     if (shortcuts_ && grainFolding_ && painter.coversOpaquely(root, device, wholeFrame)) {
         if (auto grain = compositing::foldableGrain(root, device, time, wholeFrame)) {
@@ -822,16 +962,20 @@ bool Compositor::render(const Layer& root, double time, std::span<const PixelRec
         cairo_save(cr);
         cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
         cairo_clip(cr);
+        changes.beginRegion(clip);
         if (!painter.coversOpaquely(root, device, clip)) {
             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
             cairo_paint(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            changes.add(clip);
         }
         painter.drawTree(root, device, clip);
+        changes.endRegion();
         cairo_restore(cr);
         if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) break;
     }
 
+    if (changed) *changed = changes.boxes();
     const cairo_status_t status = cairo_status(cr);
     context.reset();
     cairo_surface_flush(surface);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "compositor/frame.h"
 #include "foundation/layer.h"
@@ -41,9 +42,11 @@ class Compositor {
     void render(const Layer& root, double time, std::optional<PixelRect> region = std::nullopt);
     // Redraws each of `regions` in turn (the same pixels as rendering each alone), sharing the
     // work that depends on the frame alone. `stop`, asked before each region, cuts the pass
-    // short: then false, and the later regions keep their old pixels.
+    // short: then false, and the later regions keep their old pixels. `changed`, if given,
+    // receives boxes holding every pixel the pass changed and some unchanged ones: the boxes
+    // of what was drawn, but where a block's art turns only the tiles that moved.
     bool render(const Layer& root, double time, std::span<const PixelRect> regions,
-                const std::function<bool()>& stop = {});
+                const std::function<bool()>& stop = {}, std::vector<PixelRect>* changed = nullptr);
 
     const Frame& frame() const { return frame_; }
     Frame& frame() { return frame_; }

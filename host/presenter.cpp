@@ -10,9 +10,10 @@ namespace orvane {
 const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, double scale,
                                                 double time, DamageTracker::Change change) {
     redrawn_.clear();
+    uploads_.clear();
     redrewScene_ = false;
     const PixelSize size = frameSizeFor(points, scale);
-    if (size.empty()) return redrawn_;
+    if (size.empty()) return uploads_;
     if (!compositor_ || size != size_ || scale != scale_) {
         compositor_.reset();  // the host may reuse its memory for the new frame
         compositor_ = std::make_unique<Compositor>(size.width, size.height, scale);
@@ -26,6 +27,7 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
         size_ = size;
         scale_ = scale;
         tracker_.reset();
+        uploadAll_ = true;
     }
     redrawn_ = tracker_.update(root, size.width, size.height, scale, time, change);
     if (redraw_ == Redraw::wholeFrame && !redrawn_.empty())
@@ -43,14 +45,20 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
         for (int y = rect.y; y < rect.y + rect.height; y += band)
             bands_.push_back({rect.x, y, rect.width, std::min(band, rect.y + rect.height - y)});
     }
-    if (!compositor_->render(root, time, bands_, [] { return stopRequested(); })) {
-        tracker_.reset();  // the frame is incomplete: all of it next time
-        redrawn_.clear();
-        return redrawn_;
+    // Once the screen holds the frame, only what changed goes to it.
+    const bool onlyChanges = redraw_ == Redraw::damagedRectangles && !uploadAll_;
+    if (!compositor_->render(
+            root, time, bands_, [] { return stopRequested(); },
+            onlyChanges ? &uploads_ : nullptr)) {
+        invalidate();  // the frame is incomplete: all of it next time
+        uploads_.clear();
+        return uploads_;
     }
+    if (!onlyChanges) uploads_ = redrawn_;
     redrewScene_ = !redrawn_.empty();
+    if (redrewScene_) uploadAll_ = false;
     if (overlay_) drawOverlay(root, time);
-    return redrawn_;
+    return uploads_;
 }
 
 void Presenter::drawOverlay(const Layer& root, double time) {
@@ -62,7 +70,7 @@ void Presenter::drawOverlay(const Layer& root, double time) {
     if (!sceneUnder && !overlayChanged_) return;
     compositor_->render(root, time, place);
     overlay_->draw(compositor_->frame(), place);
-    redrawn_.push_back(place);
+    uploads_.push_back(place);
     overlayChanged_ = false;
 }
 

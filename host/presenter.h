@@ -31,7 +31,9 @@ class Presenter {
 
     // Brings the frame to the tree as it shows at `time`, for a frame of `points` at
     // `scale` (sized by frameSizeFor, whose InvalidInput it passes on). Returns the rectangles
-    // that were redrawn; none when nothing changed or the frame would be empty. A stop signal
+    // to upload: after the first update (or an invalidate) only those holding pixels that
+    // changed, and whole redrawn rectangles when the whole frame is redrawn each time; none
+    // when nothing changed or the frame would be empty. A stop signal
     // (host/stop_signal.h) ends the redraw early and returns none: the whole frame is drawn
     // at the next update.
     // `change` tells the damage tracker what may have changed since the previous update.
@@ -45,7 +47,10 @@ class Presenter {
     static constexpr std::int64_t stopCheckPixels = 256 * 16384;
 
     // Redraw everything at the next update.
-    void invalidate() { tracker_.reset(); }
+    void invalidate() {
+        tracker_.reset();
+        uploadAll_ = true;
+    }
 
     // Memory of the host's to draw in, for a frame of the given size: a frame over it
     // (Frame::over), or an owned frame when the host has none. Asked each time the frame is
@@ -91,7 +96,9 @@ class Presenter {
     double scale_ = 0;
     DamageTracker tracker_;
     std::vector<PixelRect> redrawn_;
-    std::vector<PixelRect> bands_;  // redrawn_ cut into bands for the stop check
+    std::vector<PixelRect> uploads_;  // what update returns
+    bool uploadAll_ = true;           // the screen may not hold the frame's pixels
+    std::vector<PixelRect> bands_;    // redrawn_ cut into bands for the stop check
     const Overlay* overlay_ = nullptr;
     bool overlayChanged_ = false;
     bool redrewScene_ = false;

@@ -135,22 +135,26 @@ int tileColumnAt(const GrainedTile& tile, int x, int originX) {
     return floorMod(x - originX, tile.width);
 }
 
+void copyTiledRow(const GrainedTile& tile, int y, int x0, int x1, int originX, int originY,
+                  std::uint32_t* to) {
+    const std::uint32_t* source = tileRowAt(tile, y, originY);
+    int column = tileColumnAt(tile, x0, originX);
+    for (int x = x0; x < x1;) {
+        const int run = std::min(tile.width - column, x1 - x);
+        std::memcpy(to + (x - x0), source + column, std::size_t(run) * 4);
+        x += run;
+        column = 0;
+    }
+}
+
 void copyTiled(const GrainedTile& tile, Frame& frame, PixelRect area, int originX, int originY) {
     area = area.intersected({0, 0, frame.width(), frame.height()});
     if (area.empty() || tile.width <= 0 || tile.height <= 0) return;
     auto* base = reinterpret_cast<unsigned char*>(frame.data());
-    const int firstColumn = tileColumnAt(tile, area.x, originX);
     for (int y = area.y; y < area.bottom(); ++y) {
         auto* row =
             reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t{y} * frame.strideBytes());
-        const std::uint32_t* source = tileRowAt(tile, y, originY);
-        int column = firstColumn;
-        for (int x = area.x; x < area.right();) {
-            const int run = std::min(tile.width - column, area.right() - x);
-            std::memcpy(row + x, source + column, std::size_t(run) * 4);
-            x += run;
-            column = 0;
-        }
+        copyTiledRow(tile, y, area.x, area.right(), originX, originY, row + area.x);
     }
 }
 

@@ -71,6 +71,10 @@ struct GrainedTile {
 // row by row.
 void copyTiled(const GrainedTile& tile, Frame& frame, PixelRect area, int originX, int originY);
 
+// Pixels x0 to x1 of device row y of the same, into `to` (to[0] is pixel x0).
+void copyTiledRow(const GrainedTile& tile, int y, int x0, int x1, int originX, int originY,
+                  std::uint32_t* to);
+
 // Where device pixel (x, y) lies in `tile` repeated from device pixel (originX, originY): the
 // tile's row of pixels, and the column in it (below tile.width).
 const std::uint32_t* tileRowAt(const GrainedTile& tile, int y, int originY);

@@ -8,21 +8,8 @@ namespace orvane::compositing {
 
 namespace {
 
-// One edge, top to bottom; `winding` +1 where the outline ran downward, -1 upward.
-struct Edge {
-    double x0, y0, x1, y1;
-    double dxdy;
-    double winding;
-    double heightPerX;  // winding / |dxdy|: signed height per unit of x along the edge
-};
-
-// What the edges crossing one pixel of a row leave there: `cover`, the signed height they
-// span; `area`, the signed sum of height times (x at entry + x at exit) within the pixel, so
-// that the part of the pixel right of them is cover - area / 2.
-struct Cell {
-    int x;
-    double cover, area;
-};
+using Edge = PolygonRows::Edge;
+using Cell = PolygonRows::Cell;
 
 std::vector<Edge> edgesOf(std::span<const std::vector<Point>> polygons) {
     std::vector<Edge> edges;
@@ -87,66 +74,6 @@ inline int floorToInt(double v) {
     }
 }
 
-// Rows of `clip` the polygons reach, each as cells and the runs between them: calls
-// pixel(x, y, coverage) for a cell, run(x0, x1, y, coverage) for the pixels between two,
-// with signed coverage (its size, up to 1, is the covered fraction under the non-zero rule).
-template <class Pixel, class Run>
-void scan(std::span<const std::vector<Point>> polygons, PixelRect clip, Pixel&& pixel, Run&& run) {
-    if (clip.empty()) return;
-    const std::vector<Edge> edges = edgesOf(polygons);
-    if (edges.empty()) return;
-    double bottom = -std::numeric_limits<double>::infinity();
-    for (const Edge& e : edges) bottom = std::max(bottom, e.y1);
-    const double top = edges.front().y0;
-    if (!(top < clip.bottom()) || !(bottom > clip.y)) return;
-    const int firstRow = int(std::max(double(clip.y), std::floor(top)));
-    const int endRow = int(std::min(double(clip.bottom()), std::ceil(bottom)));
-
-    std::vector<const Edge*> active;
-    std::vector<Cell> cells;
-    std::size_t next = 0;
-    for (int row = firstRow; row < endRow; ++row) {
-        const double rowTop = row, rowBottom = row + 1.0;
-        std::erase_if(active, [&](const Edge* e) { return e->y1 <= rowTop; });
-        for (; next < edges.size() && edges[next].y0 < rowBottom; ++next)
-            if (edges[next].y1 > rowTop) active.push_back(&edges[next]);
-        if (active.empty()) continue;
-
-        cells.clear();
-        for (const Edge* e : active) {
-            const double ya = std::max(e->y0, rowTop), yb = std::min(e->y1, rowBottom);
-            if (!(yb > ya)) continue;
-            // x along the edge, kept within its ends against rounding.
-            const double lo = std::min(e->x0, e->x1), hi = std::max(e->x0, e->x1);
-            const double xa = std::clamp(e->x0 + (ya - e->y0) * e->dxdy, lo, hi);
-            const double xb = std::clamp(e->x0 + (yb - e->y0) * e->dxdy, lo, hi);
-            addSegment(cells, xa, ya - rowTop, xb, yb - rowTop, e->winding, e->heightPerX, clip);
-        }
-        // Mostly a handful of cells a row, each edge's already in order.
-        if (cells.size() <= 16) {
-            for (std::size_t i = 1; i < cells.size(); ++i)
-                for (std::size_t j = i; j > 0 && cells[j].x < cells[j - 1].x; --j)
-                    std::swap(cells[j], cells[j - 1]);
-        } else {
-            std::stable_sort(cells.begin(), cells.end(),
-                             [](const Cell& a, const Cell& b) { return a.x < b.x; });
-        }
-
-        double accumulated = 0;
-        for (std::size_t i = 0; i < cells.size();) {
-            const int x = cells[i].x;
-            double cover = 0, area = 0;
-            for (; i < cells.size() && cells[i].x == x; ++i)
-                cover += cells[i].cover, area += cells[i].area;
-            if (x >= clip.x) pixel(x, row, accumulated + cover - area * 0.5);
-            accumulated += cover;
-            const int runEnd = std::min(i < cells.size() ? cells[i].x : clip.right(), clip.right());
-            const int runStart = std::max(x + 1, clip.x);
-            if (runEnd > runStart) run(runStart, runEnd, row, accumulated);
-        }
-    }
-}
-
 // The covered fraction as a mask byte.
 unsigned alphaOf(double coverage) {
     const double a = std::abs(coverage);
@@ -168,44 +95,101 @@ unsigned alphaOf(double coverage) {
 
 }  // namespace
 
+PolygonRows::PolygonRows(std::span<const std::vector<Point>> polygons, PixelRect clip)
+    : clip_(clip) {
+    if (clip.empty()) return;
+    edges_ = edgesOf(polygons);
+    if (edges_.empty()) return;
+    double bottom = -std::numeric_limits<double>::infinity();
+    for (const Edge& e : edges_) bottom = std::max(bottom, e.y1);
+    const double top = edges_.front().y0;
+    if (!(top < clip.bottom()) || !(bottom > clip.y)) return;
+    firstRow_ = int(std::max(double(clip.y), std::floor(top)));
+    endRow_ = int(std::min(double(clip.bottom()), std::ceil(bottom)));
+}
+
+const std::vector<CoverPiece>& PolygonRows::piecesOf(int row) {
+    pieces_.clear();
+    const double rowTop = row, rowBottom = row + 1.0;
+    std::erase_if(active_, [&](const Edge* e) { return e->y1 <= rowTop; });
+    for (; next_ < edges_.size() && edges_[next_].y0 < rowBottom; ++next_)
+        if (edges_[next_].y1 > rowTop) active_.push_back(&edges_[next_]);
+    if (active_.empty()) return pieces_;
+
+    const PixelRect& clip = clip_;
+    std::vector<Cell>& cells = cells_;
+    cells.clear();
+    for (const Edge* e : active_) {
+        const double ya = std::max(e->y0, rowTop), yb = std::min(e->y1, rowBottom);
+        if (!(yb > ya)) continue;
+        // x along the edge, kept within its ends against rounding.
+        const double lo = std::min(e->x0, e->x1), hi = std::max(e->x0, e->x1);
+        const double xa = std::clamp(e->x0 + (ya - e->y0) * e->dxdy, lo, hi);
+        const double xb = std::clamp(e->x0 + (yb - e->y0) * e->dxdy, lo, hi);
+        addSegment(cells, xa, ya - rowTop, xb, yb - rowTop, e->winding, e->heightPerX, clip);
+    }
+    // Mostly a handful of cells a row, each edge's already in order.
+    if (cells.size() <= 16) {
+        for (std::size_t i = 1; i < cells.size(); ++i)
+            for (std::size_t j = i; j > 0 && cells[j].x < cells[j - 1].x; --j)
+                std::swap(cells[j], cells[j - 1]);
+    } else {
+        std::stable_sort(cells.begin(), cells.end(),
+                         [](const Cell& a, const Cell& b) { return a.x < b.x; });
+    }
+
+    // Each cell's pixel with the height of the cells before it and its own part; the run up to
+    // the next cell with the height of all so far. Coverage is signed; its size, up to 1, is
+    // the covered fraction under the non-zero rule.
+    double accumulated = 0;
+    for (std::size_t i = 0; i < cells.size();) {
+        const int x = cells[i].x;
+        double cover = 0, area = 0;
+        for (; i < cells.size() && cells[i].x == x; ++i)
+            cover += cells[i].cover, area += cells[i].area;
+        if (x >= clip.x)
+            if (const unsigned a = alphaOf(accumulated + cover - area * 0.5))
+                pieces_.push_back({x, x + 1, a});
+        accumulated += cover;
+        const int runEnd = std::min(i < cells.size() ? cells[i].x : clip.right(), clip.right());
+        const int runStart = std::max(x + 1, clip.x);
+        if (runEnd > runStart)
+            if (const unsigned a = alphaOf(accumulated)) pieces_.push_back({runStart, runEnd, a});
+    }
+    return pieces_;
+}
+
+void paintPieces(std::span<const CoverPiece> pieces, const GrainedTile& tile, int originX,
+                 int originY, int y, std::uint32_t* row, int rowX) {
+    if (pieces.empty()) return;
+    const std::uint32_t* from = tileRowAt(tile, y, originY);
+    for (const CoverPiece& piece : pieces) {
+        std::uint32_t* to = row + (piece.x0 - rowX);
+        if (piece.alpha == 255) {
+            if (piece.x1 - piece.x0 == 1)
+                *to = from[tileColumnAt(tile, piece.x0, originX)];
+            else
+                copyTiledRow(tile, y, piece.x0, piece.x1, originX, originY, to);
+            continue;
+        }
+        for (int x = piece.x0, column = tileColumnAt(tile, x, originX); x < piece.x1; ++x, ++to) {
+            *to = blend(from[column], *to, piece.alpha);
+            if (++column == tile.width) column = 0;
+        }
+    }
+}
+
 void fillPolygons(std::span<const std::vector<Point>> polygons, const GrainedTile& tile,
                   int originX, int originY, Frame& frame, PixelRect clip) {
     clip = clip.intersected({0, 0, frame.width(), frame.height()});
     if (tile.width <= 0 || tile.height <= 0) return;
+    PolygonRows rows(polygons, clip);
     auto* base = reinterpret_cast<unsigned char*>(frame.data());
-    auto rowOf = [&](int y) {
-        return reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t{y} * frame.strideBytes());
-    };
-    // Rows come in order, each asked for several times.
-    int tileRowY = std::numeric_limits<int>::min();
-    const std::uint32_t* tileRowPixels = nullptr;
-    auto tileRow = [&](int y) {
-        if (y != tileRowY) tileRowY = y, tileRowPixels = tileRowAt(tile, y, originY);
-        return tileRowPixels;
-    };
-    scan(
-        polygons, clip,
-        [&](int x, int y, double coverage) {
-            const unsigned a = alphaOf(coverage);
-            if (a == 0) return;
-            std::uint32_t& to = rowOf(y)[x];
-            const std::uint32_t from = tileRow(y)[tileColumnAt(tile, x, originX)];
-            to = a == 255 ? from : blend(from, to, a);
-        },
-        [&](int x0, int x1, int y, double coverage) {
-            const unsigned a = alphaOf(coverage);
-            if (a == 0) return;
-            if (a == 255) {
-                copyTiled(tile, frame, {x0, y, x1 - x0, 1}, originX, originY);
-                return;
-            }
-            std::uint32_t* to = rowOf(y);
-            const std::uint32_t* from = tileRow(y);
-            for (int x = x0, column = tileColumnAt(tile, x0, originX); x < x1; ++x) {
-                to[x] = blend(from[column], to[x], a);
-                if (++column == tile.width) column = 0;
-            }
-        });
+    for (int y = rows.firstRow(); y < rows.endRow(); ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t{y} * frame.strideBytes());
+        paintPieces(rows.piecesOf(y), tile, originX, originY, y, row, 0);
+    }
 }
 
 }  // namespace orvane::compositing

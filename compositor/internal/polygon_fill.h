@@ -9,6 +9,7 @@
 // it. Internal to the compositor.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -19,10 +20,59 @@
 
 namespace orvane::compositing {
 
-// Fills the closed polygons (device pixels, y down; the non-zero rule) with `tile` repeated
-// from device pixel (originX, originY), cut to `clip`: a pixel the polygons cover whole takes
-// the tile's pixel, one they cover in part is blended toward it by the covered area. What a
-// pixel gets does not depend on `clip`, so a region comes out as in a full frame.
+// What polygons cover of one pixel row: a run of pixels with one coverage, as a mask byte
+// (never 0; 255 where covered whole).
+struct CoverPiece {
+    int x0, x1;
+    unsigned alpha;
+};
+
+// The pixel rows of `clip` that closed polygons (device pixels, y down; the non-zero rule)
+// reach, one at a time, as pieces in increasing x. What a pixel gets does not depend on
+// `clip`, so a region comes out as in a full frame.
+class PolygonRows {
+  public:
+    PolygonRows(std::span<const std::vector<Point>> polygons, PixelRect clip);
+    // The rows reached; none when firstRow() >= endRow().
+    int firstRow() const { return firstRow_; }
+    int endRow() const { return endRow_; }
+    // The pieces of `row`, asked in increasing order; valid until the next call.
+    const std::vector<CoverPiece>& piecesOf(int row);
+
+    // The scan's own.
+    // One edge, top to bottom; `winding` +1 where the outline ran downward, -1 upward.
+    struct Edge {
+        double x0, y0, x1, y1;
+        double dxdy;
+        double winding;
+        double heightPerX;  // winding / |dxdy|: signed height per unit of x along the edge
+    };
+
+    // What the edges crossing one pixel of a row leave there: `cover`, the signed height they
+    // span; `area`, the signed sum of height times (x at entry + x at exit) within the pixel, so
+    // that the part of the pixel right of them is cover - area / 2.
+    struct Cell {
+        int x;
+        double cover, area;
+    };
+
+  private:
+    PixelRect clip_;
+    std::vector<Edge> edges_;
+    std::vector<const Edge*> active_;
+    std::size_t next_ = 0;
+    std::vector<Cell> cells_;
+    std::vector<CoverPiece> pieces_;
+    int firstRow_ = 0, endRow_ = 0;
+};
+
+// Lays the pieces of device row `y` over `row` (row[0] is device pixel `rowX`), with `tile`
+// repeated from device pixel (originX, originY): a pixel covered whole takes the tile's pixel,
+// one covered in part is blended toward it by the covered area.
+void paintPieces(std::span<const CoverPiece> pieces, const GrainedTile& tile, int originX,
+                 int originY, int y, std::uint32_t* row, int rowX);
+
+// Fills the polygons with `tile` repeated from device pixel (originX, originY), cut to `clip`.
 void fillPolygons(std::span<const std::vector<Point>> polygons, const GrainedTile& tile,
                   int originX, int originY, Frame& frame, PixelRect clip);
 

@@ -16,7 +16,8 @@ TEST(Presenter, MatchesAFullRedrawThroughARunningScene) {
     // Two scales, so the point-to-pixel mapping is exercised, and a wave, beats, turns,
     // reveals and clean-ups all happen within the ten seconds. Told that only time moved
     // whenever the scene's tick left its layers alone (as the show driver tells it), the
-    // tracker must still see every change.
+    // tracker must still see every change. What update returns is all a screen gets: a copy
+    // kept up to date with only those rectangles must show the frame.
     for (const bool followTicks : {false, true}) {
         for (double scale : {1.0, 1.5}) {
             const Size size{240, 150};
@@ -24,6 +25,7 @@ TEST(Presenter, MatchesAFullRedrawThroughARunningScene) {
             Presenter presenter;
             std::int64_t partialFrames = 0, quietFrames = 0;
             std::uint64_t changesSeen = ~std::uint64_t{0};
+            std::vector<std::uint32_t> screen;
             int tick = 0;
             for (int j = 0; j < 10 * 20; ++j) {
                 const double t = 1000 + j / 20.0;
@@ -38,6 +40,15 @@ TEST(Presenter, MatchesAFullRedrawThroughARunningScene) {
                 if (!redrawn.empty() && redrawn[0] != PixelRect{0, 0, pixels.width, pixels.height})
                     ++partialFrames;
                 scene.root()->removeFinishedAnimations(t);
+                const Frame& frame = *presenter.frame();
+                screen.resize(frame.pixels().size());
+                for (const PixelRect& r : redrawn)
+                    for (int y = r.y; y < r.bottom(); ++y)
+                        std::copy_n(frame.pixels().begin() + std::ptrdiff_t(y) * pixels.width + r.x,
+                                    r.width,
+                                    screen.begin() + std::ptrdiff_t(y) * pixels.width + r.x);
+                ASSERT_TRUE(screen == frame.pixels())
+                    << "scale " << scale << ", frame " << j << ": the screen missed a change";
 
                 Compositor full(pixels.width, pixels.height, scale);
                 full.render(*scene.root(), t);

@@ -413,6 +413,71 @@ TEST(GrainFolding, TurnedShapesAreFilledByTheAreaTheyCover) {
     }
 }
 
+TEST(GrainFolding, TurningArtIsWrittenRowByRowAndOnlyWhereItMoves) {
+    // The mid-turn block of a real scene, redrawn a moment later: its art is composed a row at
+    // a time and written back where it differs, and the pass says which tiles changed.
+    // Blocks of about 100 and 136 pixels, on whole pixels, several tiles a side; near the end
+    // of the turn, where it moves slowly.
+    for (double scale : {3.0, 4.0}) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale);
+        const Size size{300, 170};
+        BusyScene busy(size, scale);
+        const Layer& root = *busy.scene.root();
+        const int width = int(std::ceil(size.width * scale));
+        const int height = int(std::ceil(size.height * scale));
+        auto fullFrame = [&](double t) {
+            Compositor c(width, height, scale);
+            c.render(root, t);
+            return c.frame().pixels();
+        };
+        const Affine device{scale, 0, 0, -scale, 0, double(height)};
+        const Layer& content = *root.sublayers().front();
+        const Layer& turning = *busy.blocks[1]->layer;
+        const Affine m =
+            turning.transformAt(0, content.transformAt(0, root.transformAt(0, device)));
+        const PixelRect box = PixelRect::covering(m.applyToBox(Extent::of(turning.bounds)), 0)
+                                  .intersected({0, 0, width, height});
+
+        Compositor c(width, height, scale);
+        c.render(root, 1.2);
+        const std::vector<std::uint32_t> before = c.frame().pixels();
+        std::vector<PixelRect> changed;
+        ASSERT_TRUE(c.render(root, 1.21, std::span(&box, 1), {}, &changed));
+        const std::vector<std::uint32_t> after = c.frame().pixels();
+
+        // The same pixels as a full frame: drawn layer by layer (an empty layer beside the
+        // shapes sends the block that way) and the row-by-row way alike.
+        const std::vector<std::uint32_t> rowByRow = fullFrame(1.21);
+        auto aside = Layer::make();
+        busy.blocks[1]->art->addSublayer(aside);
+        const std::vector<std::uint32_t> layerByLayer = fullFrame(1.21);
+        aside->removeFromSuperlayer();
+        EXPECT_TRUE(rowByRow == layerByLayer);
+        for (int y = box.y; y < box.bottom(); ++y)
+            for (int x = box.x; x < box.right(); ++x) {
+                const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+                ASSERT_EQ(after[i], rowByRow[i]) << x << "," << y;
+            }
+
+        // Copying only the changed boxes over the old frame gives the new one; they are a
+        // small part of the block.
+        std::vector<std::uint32_t> screen = before;
+        std::int64_t changedPixels = 0;
+        for (const PixelRect& r : changed) {
+            ASSERT_TRUE(box.contains(r));
+            changedPixels += std::int64_t(r.width) * r.height;
+            for (int y = r.y; y < r.bottom(); ++y)
+                for (int x = r.x; x < r.right(); ++x) {
+                    const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+                    screen[i] = after[i];
+                }
+        }
+        EXPECT_TRUE(screen == after);
+        EXPECT_GT(changedPixels, 0);
+        EXPECT_LT(changedPixels, std::int64_t(box.width) * box.height * 3 / 4);
+    }
+}
+
 // A grain layer over `size`: a random `texels` x `texels` image from `seed`, tiled edge to
 // edge from the bottom left in squares of `side` points, faded to 0.07, nearest filter.
 LayerRef grainOfTiles(Size size, int texels, std::uint64_t seed, double side) {
