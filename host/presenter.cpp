@@ -46,7 +46,8 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
             bands_.push_back({rect.x, y, rect.width, std::min(band, rect.y + rect.height - y)});
     }
     // Once the screen holds the frame, only what changed goes to it.
-    const bool onlyChanges = redraw_ == Redraw::damagedRectangles && !uploadAll_;
+    const bool onlyChanges = redraw_ == Redraw::damagedRectangles && !uploadAll_ &&
+                             std::int64_t(size.width) * size.height >= changedTilesFrom_;
     if (!compositor_->render(
             root, time, bands_, [] { return stopRequested(); },
             onlyChanges ? &uploads_ : nullptr)) {

@@ -31,8 +31,8 @@ class Presenter {
 
     // Brings the frame to the tree as it shows at `time`, for a frame of `points` at
     // `scale` (sized by frameSizeFor, whose InvalidInput it passes on). Returns the rectangles
-    // to upload: after the first update (or an invalidate) only those holding pixels that
-    // changed, and whole redrawn rectangles when the whole frame is redrawn each time; none
+    // to upload: the redrawn ones, or in a large frame, after the first update (or an
+    // invalidate), only tiles holding pixels that changed (see changedTilesFromPixels); none
     // when nothing changed or the frame would be empty. A stop signal
     // (host/stop_signal.h) ends the redraw early and returns none: the whole frame is drawn
     // at the next update.
@@ -45,6 +45,13 @@ class Presenter {
     // draw. A narrower rectangle takes more rows to a band (each band is a pass over the
     // tree, and a shape across several is rasterised once in each).
     static constexpr std::int64_t stopCheckPixels = 256 * 16384;
+
+    // From how many pixels a frame's uploads are cut to the tiles that changed, unless the
+    // whole frame is redrawn each time. Finding them means reading the pixels the redraw
+    // overwrites: measured under Xvfb, at 3840 x 2160 that costs less than the uploads it
+    // saves (a tenth of the saver's CPU), at 1920 x 1080 a little more.
+    static constexpr std::int64_t changedTilesFromPixels = 4'000'000;
+    void uploadChangedTilesFrom(std::int64_t pixels) { changedTilesFrom_ = pixels; }
 
     // Redraw everything at the next update.
     void invalidate() {
@@ -98,7 +105,8 @@ class Presenter {
     std::vector<PixelRect> redrawn_;
     std::vector<PixelRect> uploads_;  // what update returns
     bool uploadAll_ = true;           // the screen may not hold the frame's pixels
-    std::vector<PixelRect> bands_;    // redrawn_ cut into bands for the stop check
+    std::int64_t changedTilesFrom_ = changedTilesFromPixels;
+    std::vector<PixelRect> bands_;  // redrawn_ cut into bands for the stop check
     const Overlay* overlay_ = nullptr;
     bool overlayChanged_ = false;
     bool redrewScene_ = false;

@@ -23,6 +23,7 @@ TEST(Presenter, MatchesAFullRedrawThroughARunningScene) {
             const Size size{240, 150};
             OrvaneScene scene(size, scale, 0x5eed);
             Presenter presenter;
+            presenter.uploadChangedTilesFrom(0);  // however small the frame
             std::int64_t partialFrames = 0, quietFrames = 0;
             std::uint64_t changesSeen = ~std::uint64_t{0};
             std::vector<std::uint32_t> screen;
