@@ -431,7 +431,7 @@ class Painter {
 
     // The stored content over its box, at `opacity`: the same pixels a group of it gives.
     void paintStored(const Stored& stored, double opacity) {
-        if (opacity >= 1 && groupDepth_ == 0 && clipIsExact_) {
+        if (canvas_.changes && opacity >= 1 && groupDepth_ == 0 && clipIsExact_) {
             copyStored(stored);
             return;
         }
@@ -449,6 +449,7 @@ class Painter {
 
     // The stored raster copied into the frame by our own loop where it differs from the frame's
     // pixels, which is what Cairo's copy leaves, so that only what changed counts as changed.
+    // For a pass asked what it changed.
     void copyStored(const Stored& stored) {
         const PixelRect area = stored.box.intersected(clip_).intersected(
             {0, 0, canvas_.frame.width(), canvas_.frame.height()});
@@ -602,13 +603,15 @@ class Painter {
         return polygons;
     }
 
-    // A block whose art is turning, drawn a row at a time (compositor/internal/turned_art.h):
-    // it clips to its bounds on whole pixels and paints an opaque ground that nothing painted
-    // later cuts into, and under it are only plain layers holding filled shapes that our own
-    // filler draws. The same pixels as drawing it layer by layer. False, drawing nothing, for
-    // any other layer.
+    // A block whose art is turning, drawn a row at a time (compositor/internal/turned_art.h),
+    // when the pass is asked what it changed: it clips to its bounds on whole pixels and paints
+    // an opaque ground that nothing painted later cuts into, and under it are only plain
+    // layers holding filled shapes that our own filler draws. The same pixels as drawing it
+    // layer by layer (which is a little cheaper when nothing needs comparing). False, drawing
+    // nothing, for any other layer.
     bool drawTurnedArt(const Layer& layer, const Affine& m) {
-        if (!grain_ || maskDepth_ > 0 || groupDepth_ > 0 || !clipIsExact_) return false;
+        if (!canvas_.changes || !grain_ || maskDepth_ > 0 || groupDepth_ > 0 || !clipIsExact_)
+            return false;
         if (!layer.masksToBounds || layer.mask || layer.cornerRadius > 0 || layer.contents ||
             layer.asShapeLayer() || !paintsBackground(layer) || layer.backgroundColor->alpha < 1)
             return false;

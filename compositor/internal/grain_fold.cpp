@@ -135,26 +135,36 @@ int tileColumnAt(const GrainedTile& tile, int x, int originX) {
     return floorMod(x - originX, tile.width);
 }
 
-void copyTiledRow(const GrainedTile& tile, int y, int x0, int x1, int originX, int originY,
+namespace {
+
+// `count` pixels of a tile row from `column` on, wrapping at the tile's width.
+void copyWrapping(const GrainedTile& tile, const std::uint32_t* source, int column, int count,
                   std::uint32_t* to) {
-    const std::uint32_t* source = tileRowAt(tile, y, originY);
-    int column = tileColumnAt(tile, x0, originX);
-    for (int x = x0; x < x1;) {
-        const int run = std::min(tile.width - column, x1 - x);
-        std::memcpy(to + (x - x0), source + column, std::size_t(run) * 4);
-        x += run;
+    while (count > 0) {
+        const int run = std::min(tile.width - column, count);
+        std::memcpy(to, source + column, std::size_t(run) * 4);
+        to += run;
+        count -= run;
         column = 0;
     }
+}
+
+}  // namespace
+
+void copyTiledRow(const GrainedTile& tile, int y, int x0, int x1, int originX, int originY,
+                  std::uint32_t* to) {
+    copyWrapping(tile, tileRowAt(tile, y, originY), tileColumnAt(tile, x0, originX), x1 - x0, to);
 }
 
 void copyTiled(const GrainedTile& tile, Frame& frame, PixelRect area, int originX, int originY) {
     area = area.intersected({0, 0, frame.width(), frame.height()});
     if (area.empty() || tile.width <= 0 || tile.height <= 0) return;
     auto* base = reinterpret_cast<unsigned char*>(frame.data());
+    const int firstColumn = tileColumnAt(tile, area.x, originX);
     for (int y = area.y; y < area.bottom(); ++y) {
         auto* row =
             reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t{y} * frame.strideBytes());
-        copyTiledRow(tile, y, area.x, area.right(), originX, originY, row + area.x);
+        copyWrapping(tile, tileRowAt(tile, y, originY), firstColumn, area.width, row + area.x);
     }
 }
 

@@ -74,13 +74,6 @@ inline int floorToInt(double v) {
     }
 }
 
-// The covered fraction as a mask byte.
-unsigned alphaOf(double coverage) {
-    const double a = std::abs(coverage);
-    if (a >= 1) return 255;
-    return unsigned(a * 255 + 0.5);
-}
-
 // source * a + destination * (255 - a), each channel divided by 255 and rounded.
 [[gnu::always_inline]] inline std::uint32_t blend(std::uint32_t source, std::uint32_t destination,
                                                   unsigned a) {
@@ -108,17 +101,16 @@ PolygonRows::PolygonRows(std::span<const std::vector<Point>> polygons, PixelRect
     endRow_ = int(std::min(double(clip.bottom()), std::ceil(bottom)));
 }
 
-const std::vector<CoverPiece>& PolygonRows::piecesOf(int row) {
-    pieces_.clear();
+const std::vector<PolygonRows::Cell>& PolygonRows::cellsOf(int row) {
+    cells_.clear();
     const double rowTop = row, rowBottom = row + 1.0;
     std::erase_if(active_, [&](const Edge* e) { return e->y1 <= rowTop; });
     for (; next_ < edges_.size() && edges_[next_].y0 < rowBottom; ++next_)
         if (edges_[next_].y1 > rowTop) active_.push_back(&edges_[next_]);
-    if (active_.empty()) return pieces_;
+    if (active_.empty()) return cells_;
 
     const PixelRect& clip = clip_;
     std::vector<Cell>& cells = cells_;
-    cells.clear();
     for (const Edge* e : active_) {
         const double ya = std::max(e->y0, rowTop), yb = std::min(e->y1, rowBottom);
         if (!(yb > ya)) continue;
@@ -137,25 +129,19 @@ const std::vector<CoverPiece>& PolygonRows::piecesOf(int row) {
         std::stable_sort(cells.begin(), cells.end(),
                          [](const Cell& a, const Cell& b) { return a.x < b.x; });
     }
+    return cells;
+}
 
-    // Each cell's pixel with the height of the cells before it and its own part; the run up to
-    // the next cell with the height of all so far. Coverage is signed; its size, up to 1, is
-    // the covered fraction under the non-zero rule.
-    double accumulated = 0;
-    for (std::size_t i = 0; i < cells.size();) {
-        const int x = cells[i].x;
-        double cover = 0, area = 0;
-        for (; i < cells.size() && cells[i].x == x; ++i)
-            cover += cells[i].cover, area += cells[i].area;
-        if (x >= clip.x)
-            if (const unsigned a = alphaOf(accumulated + cover - area * 0.5))
-                pieces_.push_back({x, x + 1, a});
-        accumulated += cover;
-        const int runEnd = std::min(i < cells.size() ? cells[i].x : clip.right(), clip.right());
-        const int runStart = std::max(x + 1, clip.x);
-        if (runEnd > runStart)
-            if (const unsigned a = alphaOf(accumulated)) pieces_.push_back({runStart, runEnd, a});
-    }
+const std::vector<CoverPiece>& PolygonRows::piecesOf(int row) {
+    pieces_.clear();
+    scanRow(
+        row,
+        [&](int x, double coverage) {
+            if (const unsigned a = coverageAlpha(coverage)) pieces_.push_back({x, x + 1, a});
+        },
+        [&](int x0, int x1, double coverage) {
+            if (const unsigned a = coverageAlpha(coverage)) pieces_.push_back({x0, x1, a});
+        });
     return pieces_;
 }
 
@@ -186,9 +172,28 @@ void fillPolygons(std::span<const std::vector<Point>> polygons, const GrainedTil
     PolygonRows rows(polygons, clip);
     auto* base = reinterpret_cast<unsigned char*>(frame.data());
     for (int y = rows.firstRow(); y < rows.endRow(); ++y) {
-        auto* row =
-            reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t{y} * frame.strideBytes());
-        paintPieces(rows.piecesOf(y), tile, originX, originY, y, row, 0);
+        auto* to = reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t{y} * frame.strideBytes());
+        const std::uint32_t* from = tileRowAt(tile, y, originY);
+        rows.scanRow(
+            y,
+            [&](int x, double coverage) {
+                const unsigned a = coverageAlpha(coverage);
+                if (a == 0) return;
+                const std::uint32_t pixel = from[tileColumnAt(tile, x, originX)];
+                to[x] = a == 255 ? pixel : blend(pixel, to[x], a);
+            },
+            [&](int x0, int x1, double coverage) {
+                const unsigned a = coverageAlpha(coverage);
+                if (a == 0) return;
+                if (a == 255) {
+                    copyTiledRow(tile, y, x0, x1, originX, originY, to + x0);
+                    return;
+                }
+                for (int x = x0, column = tileColumnAt(tile, x0, originX); x < x1; ++x) {
+                    to[x] = blend(from[column], to[x], a);
+                    if (++column == tile.width) column = 0;
+                }
+            });
     }
 }
 

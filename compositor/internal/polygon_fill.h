@@ -9,6 +9,8 @@
 // it. Internal to the compositor.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -38,6 +40,11 @@ class PolygonRows {
     int endRow() const { return endRow_; }
     // The pieces of `row`, asked in increasing order; valid until the next call.
     const std::vector<CoverPiece>& piecesOf(int row);
+    // The same as calls, for filling straight in: pixel(x, coverage) for a pixel an edge
+    // crosses, run(x0, x1, coverage) for the pixels between two. Coverage is signed; its size,
+    // up to 1, is the covered fraction under the non-zero rule.
+    template <class Pixel, class Run>
+    void scanRow(int row, Pixel&& pixel, Run&& run);
 
     // The scan's own.
     // One edge, top to bottom; `winding` +1 where the outline ran downward, -1 upward.
@@ -57,6 +64,9 @@ class PolygonRows {
     };
 
   private:
+    // The cells of `row` in increasing x, the cells of one pixel together.
+    const std::vector<Cell>& cellsOf(int row);
+
     PixelRect clip_;
     std::vector<Edge> edges_;
     std::vector<const Edge*> active_;
@@ -65,6 +75,32 @@ class PolygonRows {
     std::vector<CoverPiece> pieces_;
     int firstRow_ = 0, endRow_ = 0;
 };
+
+template <class Pixel, class Run>
+void PolygonRows::scanRow(int row, Pixel&& pixel, Run&& run) {
+    // Each cell's pixel with the height of the cells before it and its own part; the run up to
+    // the next cell with the height of all so far.
+    const std::vector<Cell>& cells = cellsOf(row);
+    double accumulated = 0;
+    for (std::size_t i = 0; i < cells.size();) {
+        const int x = cells[i].x;
+        double cover = 0, area = 0;
+        for (; i < cells.size() && cells[i].x == x; ++i)
+            cover += cells[i].cover, area += cells[i].area;
+        if (x >= clip_.x) pixel(x, accumulated + cover - area * 0.5);
+        accumulated += cover;
+        const int runEnd = std::min(i < cells.size() ? cells[i].x : clip_.right(), clip_.right());
+        const int runStart = std::max(x + 1, clip_.x);
+        if (runEnd > runStart) run(runStart, runEnd, accumulated);
+    }
+}
+
+// The covered fraction as a mask byte.
+inline unsigned coverageAlpha(double coverage) {
+    const double a = std::abs(coverage);
+    if (a >= 1) return 255;
+    return unsigned(a * 255 + 0.5);
+}
 
 // Lays the pieces of device row `y` over `row` (row[0] is device pixel `rowX`), with `tile`
 // repeated from device pixel (originX, originY): a pixel covered whole takes the tile's pixel,

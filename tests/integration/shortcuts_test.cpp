@@ -425,9 +425,12 @@ TEST(GrainFolding, TurningArtIsWrittenRowByRowAndOnlyWhereItMoves) {
         const Layer& root = *busy.scene.root();
         const int width = int(std::ceil(size.width * scale));
         const int height = int(std::ceil(size.height * scale));
+        // Asked what changed, the compositor draws such a block row by row.
         auto fullFrame = [&](double t) {
             Compositor c(width, height, scale);
-            c.render(root, t);
+            const PixelRect whole{0, 0, width, height};
+            std::vector<PixelRect> changed;
+            c.render(root, t, std::span(&whole, 1), {}, &changed);
             return c.frame().pixels();
         };
         const Affine device{scale, 0, 0, -scale, 0, double(height)};
