@@ -81,10 +81,6 @@ void ChangedRowWriter::write(int y, const std::uint32_t* pixels) {
                                                  std::ptrdiff_t{y} * frame_.strideBytes()) +
                 area_.x;
     const int width = area_.width;
-    if (!changes_) {  // nobody asks: a plain copy, which writes without reading first
-        std::memcpy(row, pixels, std::size_t(width) * 4);
-        return;
-    }
     // The frame is far larger than the caches and its rows lie far apart, too far for the
     // hardware to fetch the next one ahead: ask for the row after next while this one is done.
     if (y + prefetchRows < area_.bottom()) {

@@ -36,7 +36,7 @@ class ChangedArea {
 };
 
 // Writes rows of `area` into `frame` where they differ from its pixels, a tile at a time, and
-// tells `changes` which tiles changed (without `changes`, writes them whole): a run of them along a
+// tells `changes` (if any) which tiles changed: a run of them along a
 // band of tile rows is one box, and grows down while the bands below change the same columns.
 class ChangedRowWriter {
   public:

@@ -145,24 +145,35 @@ const std::vector<CoverPiece>& PolygonRows::piecesOf(int row) {
     return pieces_;
 }
 
+namespace {
+
+// Pixels x0 to x1 of device row y (`from`, the tile's row for it) laid over `to` (to[0] is
+// pixel x0) at coverage `alpha`.
+[[gnu::always_inline]] inline void paintRun(const GrainedTile& tile, const std::uint32_t* from,
+                                            int originX, int originY, int y, int x0, int x1,
+                                            unsigned alpha, std::uint32_t* to) {
+    if (alpha == 255) {
+        if (x1 - x0 == 1)
+            *to = from[tileColumnAt(tile, x0, originX)];
+        else
+            copyTiledRow(tile, y, x0, x1, originX, originY, to);
+        return;
+    }
+    for (int x = x0, column = tileColumnAt(tile, x0, originX); x < x1; ++x, ++to) {
+        *to = blend(from[column], *to, alpha);
+        if (++column == tile.width) column = 0;
+    }
+}
+
+}  // namespace
+
 void paintPieces(std::span<const CoverPiece> pieces, const GrainedTile& tile, int originX,
                  int originY, int y, std::uint32_t* row, int rowX) {
     if (pieces.empty()) return;
     const std::uint32_t* from = tileRowAt(tile, y, originY);
-    for (const CoverPiece& piece : pieces) {
-        std::uint32_t* to = row + (piece.x0 - rowX);
-        if (piece.alpha == 255) {
-            if (piece.x1 - piece.x0 == 1)
-                *to = from[tileColumnAt(tile, piece.x0, originX)];
-            else
-                copyTiledRow(tile, y, piece.x0, piece.x1, originX, originY, to);
-            continue;
-        }
-        for (int x = piece.x0, column = tileColumnAt(tile, x, originX); x < piece.x1; ++x, ++to) {
-            *to = blend(from[column], *to, piece.alpha);
-            if (++column == tile.width) column = 0;
-        }
-    }
+    for (const CoverPiece& piece : pieces)
+        paintRun(tile, from, originX, originY, y, piece.x0, piece.x1, piece.alpha,
+                 row + (piece.x0 - rowX));
 }
 
 void fillPolygons(std::span<const std::vector<Point>> polygons, const GrainedTile& tile,
@@ -177,22 +188,12 @@ void fillPolygons(std::span<const std::vector<Point>> polygons, const GrainedTil
         rows.scanRow(
             y,
             [&](int x, double coverage) {
-                const unsigned a = coverageAlpha(coverage);
-                if (a == 0) return;
-                const std::uint32_t pixel = from[tileColumnAt(tile, x, originX)];
-                to[x] = a == 255 ? pixel : blend(pixel, to[x], a);
+                if (const unsigned a = coverageAlpha(coverage))
+                    paintRun(tile, from, originX, originY, y, x, x + 1, a, to + x);
             },
             [&](int x0, int x1, double coverage) {
-                const unsigned a = coverageAlpha(coverage);
-                if (a == 0) return;
-                if (a == 255) {
-                    copyTiledRow(tile, y, x0, x1, originX, originY, to + x0);
-                    return;
-                }
-                for (int x = x0, column = tileColumnAt(tile, x0, originX); x < x1; ++x) {
-                    to[x] = blend(from[column], to[x], a);
-                    if (++column == tile.width) column = 0;
-                }
+                if (const unsigned a = coverageAlpha(coverage))
+                    paintRun(tile, from, originX, originY, y, x0, x1, a, to + x0);
             });
     }
 }
