@@ -13,6 +13,8 @@
 #include "compositor/internal/cairo_status.h"
 #include "compositor/internal/changed_area.h"
 #include "compositor/internal/grain_fold.h"
+#include "compositor/internal/held_rasters.h"
+#include "compositor/internal/held_turns.h"
 #include "compositor/internal/image_cache.h"
 #include "compositor/internal/layer_geometry.h"
 #include "compositor/internal/occlusion.h"
@@ -82,6 +84,9 @@ struct Canvas {
     compositing::FadedLayerPainter* fadedLayers = nullptr;
     // Told what the pass changes in the frame; null when nobody asks.
     compositing::ChangedArea* changes = nullptr;
+    // What turning blocks and stored rasters left in the frame; null unless changes are told.
+    compositing::HeldTurns* heldTurns = nullptr;
+    compositing::HeldRasters* heldRasters = nullptr;
 };
 
 // One render pass over one tree.
@@ -159,6 +164,7 @@ class Painter {
     struct Stored {
         cairo_surface_t* surface;
         PixelRect box;
+        std::uint64_t key;  // the content's digest
     };
 
     struct ClipState {
@@ -377,7 +383,7 @@ class Painter {
             painter.drawContentOnly(layer, m, box);
         });
         if (!surface) return std::nullopt;
-        return Stored{surface, box};
+        return Stored{surface, box, digest.value};
     }
 
     // What decides the layer's content at this time and place; false when the subtree shows
@@ -454,6 +460,9 @@ class Painter {
         const PixelRect area = stored.box.intersected(clip_).intersected(
             {0, 0, canvas_.frame.width(), canvas_.frame.height()});
         if (area.empty()) return;
+        // Still there from an earlier copy: nothing to do.
+        if (canvas_.heldRasters && canvas_.heldRasters->holds(stored.key, area, *canvas_.changes))
+            return;
         cairo_surface_flush(stored.surface);
         const unsigned char* data = cairo_image_surface_get_data(stored.surface);
         const int stride = cairo_image_surface_get_stride(stored.surface);
@@ -469,6 +478,7 @@ class Painter {
         }
         cairo_surface_mark_dirty_rectangle(canvas_.surface, area.x, area.y, area.width,
                                            area.height);
+        if (canvas_.heldRasters) canvas_.heldRasters->copied(stored.key, area, *canvas_.changes);
     }
 
     // Background, contents, path and sublayers, clipped to the bounds when asked.
@@ -619,8 +629,9 @@ class Painter {
         if (inside.empty() || inside != PixelRect::covering(boundsBox(m, layer.bounds), 0))
             return false;
         // Nothing painted later covers any of the ground drawn here.
-        const PixelRect area = clip_.intersected(inside).intersected(
-            {0, 0, canvas_.frame.width(), canvas_.frame.height()});
+        const PixelRect block =
+            inside.intersected({0, 0, canvas_.frame.width(), canvas_.frame.height()});
+        const PixelRect area = clip_.intersected(block);
         if (const Occlusion::Span* span = occlusion_ ? occlusion_->spanOf(layer) : nullptr) {
             const std::vector<PixelRect> visible = occlusion_->visiblePart(area, span->first + 1);
             if (!area.empty() && !(visible.size() == 1 && visible.front() == area)) return false;
@@ -648,7 +659,9 @@ class Painter {
                 if (!shapeMatrix) continue;
                 const std::optional<Extent> reach = ownFilledReach(*shape, *shapeMatrix);
                 if (!reach) return false;
-                if (PixelRect::covering(*reach, 1).intersected(area).empty()) continue;
+                // Shapes that reach the block, not just the area: the block is remembered
+                // whole (compositor/internal/held_turns.h).
+                if (PixelRect::covering(*reach, 1).intersected(block).empty()) continue;
                 shapes.push_back({devicePolygons(*shape, *shapeMatrix), {}});
                 fills.push_back(&*shape->fillColor);
                 if (std::find(colors.begin(), colors.end(), *shape->fillColor) == colors.end())
@@ -663,11 +676,28 @@ class Painter {
             canvas_.grainedFills.tileFor(*layer.backgroundColor, *grain_, *grainOverlay_);
         for (std::size_t i = 0; i < shapes.size(); ++i)
             shapes[i].tile = canvas_.grainedFills.tileFor(*fills[i], *grain_, *grainOverlay_);
+        // Where the frame still holds this block a moment ago, only the bands its shapes'
+        // edges swept since then.
+        compositing::TurnLook look{*layer.backgroundColor, {},
+                                   grain_->image.get(),    grain_->opacity,
+                                   grain_->originX,        grain_->originY};
+        for (const Color* fill : fills) look.fills.push_back(*fill);
+        std::optional<compositing::MarkedChunks> swept;
+        if (canvas_.heldTurns) {
+            swept.emplace(area);
+            if (!canvas_.heldTurns->markStale(block, area, look, shapes, *canvas_.changes, *swept))
+                swept.reset();
+        }
+        const std::size_t firstAdded = canvas_.changes->added().size();
         cairo_surface_flush(canvas_.surface);
         compositing::composeTurnedArt(ground, shapes, grain_->originX, grain_->originY,
-                                      canvas_.frame, area, canvas_.changes);
+                                      canvas_.frame, area, canvas_.changes,
+                                      swept ? &*swept : nullptr);
         cairo_surface_mark_dirty_rectangle(canvas_.surface, area.x, area.y, area.width,
                                            area.height);
+        if (canvas_.heldTurns)
+            canvas_.heldTurns->composed(block, area, look, std::move(shapes), firstAdded,
+                                        *canvas_.changes);
         return true;
     }
 
@@ -868,6 +898,8 @@ struct Compositor::Impl {
     compositing::OverlayCache overlays;
     compositing::GrainedFills grainedFills;
     compositing::BackingStores stores;
+    compositing::HeldTurns heldTurns;
+    compositing::HeldRasters heldRasters;
 
     ~Impl() { cairo_surface_destroy(target); }
 
@@ -878,6 +910,8 @@ struct Compositor::Impl {
             cairo_image_surface_get_height(target) == frame.height())
             return target;
         cairo_surface_destroy(target);
+        heldTurns.clear();  // other pixels
+        heldRasters.clear();
         target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(frame.data()),
                                                      CAIRO_FORMAT_ARGB32, frame.width(),
                                                      frame.height(), frame.strideBytes());
@@ -934,6 +968,20 @@ bool Compositor::render(const Layer& root, double time, std::span<const PixelRec
     const bool stores = shortcuts_ && backingStores_;
     if (stores) impl_->stores.beginRender(time, wholeFrame);
     compositing::ChangedArea changes;
+    // What turning blocks left in the frame is trusted only from one recorded pass to the
+    // next: a pass that keeps no record, ends early or throws forgets it.
+    compositing::HeldTurns& heldTurns = impl_->heldTurns;
+    compositing::HeldRasters& heldRasters = impl_->heldRasters;
+    struct ForgetUnlessEnded {
+        compositing::HeldTurns& turns;
+        compositing::HeldRasters& rasters;
+        bool ended = false;
+        ~ForgetUnlessEnded() {
+            if (ended) return;
+            turns.clear();
+            rasters.clear();
+        }
+    } forget{heldTurns, heldRasters};
     const Canvas canvas{cr,
                         surface,
                         frame_,
@@ -942,7 +990,9 @@ bool Compositor::render(const Layer& root, double time, std::span<const PixelRec
                         impl_->grainedFills,
                         stores ? &impl_->stores : nullptr,
                         nullptr,
-                        changed ? &changes : nullptr};
+                        changed ? &changes : nullptr,
+                        changed ? &heldTurns : nullptr,
+                        changed ? &heldRasters : nullptr};
     Painter painter(canvas, time, shortcuts_, occlusion ? &*occlusion : nullptr);
     if (shortcuts_ && grainFolding_ && painter.coversOpaquely(root, device, wholeFrame)) {
         if (auto grain = compositing::foldableGrain(root, device, time, wholeFrame)) {
@@ -980,6 +1030,11 @@ bool Compositor::render(const Layer& root, double time, std::span<const PixelRec
 
     if (changed) *changed = changes.boxes();
     const cairo_status_t status = cairo_status(cr);
+    if (changed && finished && status == CAIRO_STATUS_SUCCESS) {
+        heldTurns.endPass(changes);
+        heldRasters.endPass(changes);
+        forget.ended = true;
+    }
     context.reset();
     cairo_surface_flush(surface);
     compositing::throwIfFailed(status, "compositor");

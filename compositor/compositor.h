@@ -44,7 +44,10 @@ class Compositor {
     // work that depends on the frame alone. `stop`, asked before each region, cuts the pass
     // short: then false, and the later regions keep their old pixels. `changed`, if given,
     // receives boxes holding every pixel the pass changed and some unchanged ones: the boxes
-    // of what was drawn, but where a block's art turns only the tiles that moved.
+    // of what was drawn, but where a block's art turns only the tiles that moved. Such a pass
+    // trusts the frame to hold what the passes before it left (it redraws a turning block only
+    // where its edges swept, and skips a stored raster the frame still holds): whoever writes
+    // to the frame between passes must render once without `changed` first.
     bool render(const Layer& root, double time, std::span<const PixelRect> regions,
                 const std::function<bool()>& stop = {}, std::vector<PixelRect>* changed = nullptr);
 

@@ -13,6 +13,7 @@ void ChangedArea::beginRegion(PixelRect region) {
 void ChangedArea::add(PixelRect box) {
     box = box.intersected(region_);
     if (box.empty()) return;
+    added_.push_back(box);
     // A few boxes a region: one inside another is dropped.
     for (const PixelRect& other : regionBoxes_)
         if (other.contains(box)) return;
@@ -71,15 +72,19 @@ bool differ(const std::uint32_t* a, const std::uint32_t* b, int count) {
 
 constexpr int prefetchRows = 2;
 
-void ChangedRowWriter::write(int y, const std::uint32_t* pixels) {
-    if (y < area_.y || y >= area_.bottom()) return;
+std::uint32_t* ChangedRowWriter::beginRow(int y) {
     if (tileOf(y) != tileOf(bandStart_) && lastRow_ >= bandStart_) endBand(lastRow_ + 1);
     if (tileOf(y) != tileOf(bandStart_)) bandStart_ = y;
     lastRow_ = y;
+    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(frame_.data()) +
+                                            std::ptrdiff_t{y} * frame_.strideBytes()) +
+           area_.x;
+}
+
+void ChangedRowWriter::write(int y, const std::uint32_t* pixels) {
+    if (y < area_.y || y >= area_.bottom()) return;
+    std::uint32_t* row = beginRow(y);
     constexpr int t = ChangedArea::tileSize;
-    auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(frame_.data()) +
-                                                 std::ptrdiff_t{y} * frame_.strideBytes()) +
-                area_.x;
     const int width = area_.width;
     // The frame is far larger than the caches and its rows lie far apart, too far for the
     // hardware to fetch the next one ahead: ask for the row after next while this one is done.
@@ -98,6 +103,27 @@ void ChangedRowWriter::write(int y, const std::uint32_t* pixels) {
         }
         x = end;
         end = std::min(width, end + t);
+    }
+}
+
+void ChangedRowWriter::write(int y, const std::uint32_t* pixels,
+                             std::span<const std::pair<int, int>> spans) {
+    if (y < area_.y || y >= area_.bottom()) return;
+    std::uint32_t* row = beginRow(y);
+    constexpr int t = ChangedArea::tileSize;
+    for (auto [x0, x1] : spans) {
+        x0 = std::max(x0, area_.x) - area_.x;
+        x1 = std::min(x1, area_.right()) - area_.x;
+        // Piece by piece within the tiles the span crosses.
+        while (x0 < x1) {
+            const int tile = tileOf(area_.x + x0);
+            const int end = std::min(x1, (tile + 1) * t - area_.x);
+            if (differ(row + x0, pixels + x0, end - x0)) {
+                std::memcpy(row + x0, pixels + x0, std::size_t(end - x0) * 4);
+                changedInBand_[std::size_t(tile - firstTile_)] = 1;
+            }
+            x0 = end;
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "compositor/frame.h"
@@ -29,10 +31,15 @@ class ChangedArea {
     // Boxes holding every pixel changed in the regions so far, some unchanged ones too.
     const std::vector<PixelRect>& boxes() const { return boxes_; }
 
+    // Every box added in this pass, in order, cut to its region: who drew where, for a
+    // composition that trusts what it left in the frame (compositor/internal/held_turns.h).
+    const std::vector<PixelRect>& added() const { return added_; }
+
   private:
     PixelRect region_;
     std::vector<PixelRect> regionBoxes_;
     std::vector<PixelRect> boxes_;
+    std::vector<PixelRect> added_;
 };
 
 // Writes rows of `area` into `frame` where they differ from its pixels, a tile at a time, and
@@ -47,6 +54,9 @@ class ChangedRowWriter {
 
     // Row y of the area, rows in increasing order; pixels[0] is the area's left pixel.
     void write(int y, const std::uint32_t* pixels);
+    // Only the pixels of row y in `spans` (increasing, apart, within the area; device x, the
+    // end exclusive): the others are known to hold what `pixels` has.
+    void write(int y, const std::uint32_t* pixels, std::span<const std::pair<int, int>> spans);
 
   private:
     Frame& frame_;
@@ -58,6 +68,7 @@ class ChangedRowWriter {
     int bandStart_;
     int lastRow_;
 
+    std::uint32_t* beginRow(int y);
     void endBand(int end);
 };
 

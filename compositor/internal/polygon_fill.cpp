@@ -176,6 +176,18 @@ void paintPieces(std::span<const CoverPiece> pieces, const GrainedTile& tile, in
                  row + (piece.x0 - rowX));
 }
 
+void paintPieces(std::span<const CoverPiece> pieces, const GrainedTile& tile, int originX,
+                 int originY, int y, std::uint32_t* row, int rowX, int x0, int x1) {
+    if (pieces.empty()) return;
+    const std::uint32_t* from = tileRowAt(tile, y, originY);
+    for (const CoverPiece& piece : pieces) {
+        if (piece.x1 <= x0) continue;
+        if (piece.x0 >= x1) break;
+        const int start = std::max(piece.x0, x0), end = std::min(piece.x1, x1);
+        paintRun(tile, from, originX, originY, y, start, end, piece.alpha, row + (start - rowX));
+    }
+}
+
 void fillPolygons(std::span<const std::vector<Point>> polygons, const GrainedTile& tile,
                   int originX, int originY, Frame& frame, PixelRect clip) {
     clip = clip.intersected({0, 0, frame.width(), frame.height()});

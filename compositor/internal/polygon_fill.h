@@ -107,6 +107,9 @@ inline unsigned coverageAlpha(double coverage) {
 // one covered in part is blended toward it by the covered area.
 void paintPieces(std::span<const CoverPiece> pieces, const GrainedTile& tile, int originX,
                  int originY, int y, std::uint32_t* row, int rowX);
+// The same, only over device pixels from x0 to x1.
+void paintPieces(std::span<const CoverPiece> pieces, const GrainedTile& tile, int originX,
+                 int originY, int y, std::uint32_t* row, int rowX, int x0, int x1);
 
 // Fills the polygons with `tile` repeated from device pixel (originX, originY), cut to `clip`.
 void fillPolygons(std::span<const std::vector<Point>> polygons, const GrainedTile& tile,

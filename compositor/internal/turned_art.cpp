@@ -1,14 +1,176 @@
 #include "compositor/internal/turned_art.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "compositor/internal/polygon_fill.h"
 
 namespace orvane::compositing {
 
+MarkedChunks::MarkedChunks(PixelRect area)
+    : area_(area),
+      wordsPerRow_(area.empty() ? 0 : (area.width + 64 * chunkPixels - 1) / (64 * chunkPixels)),
+      bits_(std::size_t(wordsPerRow_) * std::size_t(std::max(area.height, 0)), 0) {}
+
+void MarkedChunks::mark(int y, double x0, double x1) {
+    if (y < area_.y || y >= area_.bottom() || !(x0 <= x1)) return;
+    // Cut to the area before turning into whole pixels; a pixel meets [x0, x1] if it ends at
+    // x0 or starts at x1.
+    const double lo = std::clamp(x0, double(area_.x) - 2, double(area_.right()) + 2);
+    const double hi = std::clamp(x1, double(area_.x) - 2, double(area_.right()) + 2);
+    const int first = std::max(area_.x, int(std::floor(lo)) - 1);
+    const int last = std::min(area_.right() - 1, int(std::floor(hi)));
+    if (first > last) return;
+    std::uint64_t* row = bits_.data() + std::size_t(y - area_.y) * std::size_t(wordsPerRow_);
+    for (int c = (first - area_.x) / chunkPixels; c <= (last - area_.x) / chunkPixels; ++c)
+        row[c / 64] |= std::uint64_t{1} << (c % 64);
+}
+
+void MarkedChunks::spansOf(int y, std::vector<std::pair<int, int>>& spans) const {
+    spans.clear();
+    if (y < area_.y || y >= area_.bottom()) return;
+    const std::uint64_t* row = bits_.data() + std::size_t(y - area_.y) * std::size_t(wordsPerRow_);
+    const int chunks = (area_.width + chunkPixels - 1) / chunkPixels;
+    for (int c = 0; c < chunks;) {
+        const std::uint64_t word = row[c / 64] >> (c % 64);
+        if (word == 0) {
+            c = (c / 64 + 1) * 64;
+            continue;
+        }
+        c += std::countr_zero(word);
+        if (c >= chunks) break;
+        int end = c;
+        while (end < chunks && (row[end / 64] >> (end % 64) & 1)) ++end;
+        const int x0 = area_.x + c * chunkPixels;
+        const int x1 = std::min(area_.right(), area_.x + end * chunkPixels);
+        if (!spans.empty() && spans.back().second == x0)
+            spans.back().second = x1;
+        else
+            spans.emplace_back(x0, x1);
+        c = end;
+    }
+}
+
+std::int64_t MarkedChunks::markedPixels() const {
+    std::int64_t pixels = 0;
+    std::vector<std::pair<int, int>> spans;
+    for (int y = area_.y; y < area_.bottom(); ++y) {
+        spansOf(y, spans);
+        for (const auto& [x0, x1] : spans) pixels += x1 - x0;
+    }
+    return pixels;
+}
+
+namespace {
+
+double squaredDistance(Point a, Point b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    return dx * dx + dy * dy;
+}
+
+// Marks the pixels of `area` within `reach` of the segment from a to b, row by row.
+void markNear(Point a, Point b, double reach, PixelRect area, MarkedChunks& marks) {
+    if (a.y > b.y) std::swap(a, b);
+    const double top = a.y - reach, bottom = b.y + reach;
+    if (!(bottom >= area.y && top < area.bottom())) return;  // also when not finite
+    const int firstRow = std::max(area.y, int(std::floor(top)) - 1);
+    const int endRow = std::min(area.bottom(), int(std::ceil(bottom)) + 1);
+    const double left = std::max(std::min(a.x, b.x) - reach, double(area.x));
+    const double right = std::min(std::max(a.x, b.x) + reach, double(area.right()));
+    if (!(left <= right)) return;
+    // A short or steep segment marks its box, a chunk or so wider than its band at most.
+    const double dy = b.y - a.y;
+    if (!(dy > 0) || right - left <= 2 * reach + MarkedChunks::chunkPixels) {
+        for (int y = firstRow; y < endRow; ++y) marks.mark(y, left, right);
+        return;
+    }
+    // Otherwise the part of it within each row widened by the reach (x is monotone in y).
+    const double dxdy = (b.x - a.x) / dy;
+    for (int y = firstRow; y < endRow; ++y) {
+        const double lo = std::max(y - reach, a.y), hi = std::min(y + 1 + reach, b.y);
+        if (lo > hi) continue;
+        const double xa = a.x + (lo - a.y) * dxdy, xb = a.x + (hi - a.y) * dxdy;
+        marks.mark(y, std::max(std::min(xa, xb) - reach, left),
+                   std::min(std::max(xa, xb) + reach, right));
+    }
+}
+
+}  // namespace
+
+bool markSwept(std::span<const TurnedShape> before, std::span<const TurnedShape> after,
+               PixelRect within, MarkedChunks& marks) {
+    within = within.intersected(marks.area());
+    // 1. The same outlines point for point; the first point and the one farthest from it give
+    // the turn.
+    if (before.size() != after.size()) return false;
+    const Point* first0 = nullptr;
+    const Point* first1 = nullptr;
+    const Point *far0 = nullptr, *far1 = nullptr;
+    double farthest = 0;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        const auto& polygons0 = before[k].polygons;
+        const auto& polygons1 = after[k].polygons;
+        if (polygons0.size() != polygons1.size()) return false;
+        for (std::size_t j = 0; j < polygons0.size(); ++j) {
+            if (polygons0[j].size() != polygons1[j].size()) return false;
+            for (std::size_t i = 0; i < polygons0[j].size(); ++i) {
+                if (!first0) first0 = &polygons0[j][i], first1 = &polygons1[j][i];
+                const double d = squaredDistance(*first0, polygons0[j][i]);
+                if (d > farthest) farthest = d, far0 = &polygons0[j][i], far1 = &polygons1[j][i];
+            }
+        }
+    }
+    if (!(farthest >= 16)) return false;  // 4 pixels
+    const Point v0{far0->x - first0->x, far0->y - first0->y};
+    const Point v1{far1->x - first1->x, far1->y - first1->y};
+    const double turn = std::atan2(v0.x * v1.y - v0.y * v1.x, v0.x * v1.x + v0.y * v1.y);
+    if (!(std::abs(turn) <= std::numbers::pi / 2)) return false;
+
+    // 2. Every point where that turn about the first point, then the first point's shift,
+    // takes it (to well within a pixel's rounding).
+    constexpr double tolerance = 1e-4;
+    const double c = std::cos(turn), s = std::sin(turn);
+    for (std::size_t k = 0; k < before.size(); ++k)
+        for (std::size_t j = 0; j < before[k].polygons.size(); ++j)
+            for (std::size_t i = 0; i < before[k].polygons[j].size(); ++i) {
+                const Point p = before[k].polygons[j][i], q = after[k].polygons[j][i];
+                const double x = p.x - first0->x, y = p.y - first0->y;
+                const Point moved{first1->x + c * x - s * y, first1->y + s * x + c * y};
+                if (!(squaredDistance(moved, q) <= tolerance * tolerance)) return false;
+            }
+
+    // 3. Turned steadily from before to after, each point of an edge moves along an arc of
+    // that turn: within the arc's sagitta (half its chord times tan(turn / 4)) of its chord,
+    // whose midpoint lies on the edge halfway between, and whose half-length is at most the
+    // larger of the two ends' half-moves. A pixel changes only if some edge passes over it
+    // (its coverage by every shape is otherwise whole or none before and after), so each
+    // edge marks the pixels within that reach, a pixel more for the cells' rounding, of the
+    // halfway edge.
+    const double sagittaPerChord = std::tan(std::abs(turn) / 4);
+    for (std::size_t k = 0; k < before.size(); ++k)
+        for (std::size_t j = 0; j < before[k].polygons.size(); ++j) {
+            const std::vector<Point>& p0 = before[k].polygons[j];
+            const std::vector<Point>& p1 = after[k].polygons[j];
+            const std::size_t n = p0.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t e = i + 1 == n ? 0 : i + 1;  // closed
+                const double halfChord = std::sqrt(std::max(squaredDistance(p0[i], p1[i]),
+                                                            squaredDistance(p0[e], p1[e]))) /
+                                         2;
+                const double reach = halfChord * (1 + sagittaPerChord) + 1 + tolerance;
+                markNear({(p0[i].x + p1[i].x) / 2, (p0[i].y + p1[i].y) / 2},
+                         {(p0[e].x + p1[e].x) / 2, (p0[e].y + p1[e].y) / 2}, reach, within, marks);
+            }
+        }
+    return true;
+}
+
 void composeTurnedArt(const GrainedTile& ground, std::span<const TurnedShape> shapes, int originX,
-                      int originY, Frame& frame, PixelRect area, ChangedArea* changes) {
+                      int originY, Frame& frame, PixelRect area, ChangedArea* changes,
+                      const MarkedChunks* only) {
     area = area.intersected({0, 0, frame.width(), frame.height()});
     if (area.empty() || ground.width <= 0 || ground.height <= 0) return;
     std::vector<PolygonRows> rows;
@@ -21,9 +183,14 @@ void composeTurnedArt(const GrainedTile& ground, std::span<const TurnedShape> sh
     constexpr int longRun = 16;
     std::vector<const std::vector<CoverPiece>*> pieces(shapes.size());
     std::vector<std::pair<int, int>> covered;
+    std::vector<std::pair<int, int>> spans{{area.x, area.right()}};
     std::vector<std::uint32_t> buffer(std::size_t(area.width));
     ChangedRowWriter writer(frame, area, changes);
     for (int y = area.y; y < area.bottom(); ++y) {
+        if (only) {
+            only->spansOf(y, spans);
+            if (spans.empty()) continue;
+        }
         covered.clear();
         for (std::size_t i = 0; i < shapes.size(); ++i) {
             PolygonRows& shapeRows = rows[i];
@@ -36,19 +203,25 @@ void composeTurnedArt(const GrainedTile& ground, std::span<const TurnedShape> sh
                         covered.emplace_back(piece.x0, piece.x1);
         }
         std::sort(covered.begin(), covered.end());
-        int x = area.x;
-        for (const auto& [x0, x1] : covered) {
-            if (x0 > x)
-                copyTiledRow(ground, y, x, x0, originX, originY, buffer.data() + (x - area.x));
-            x = std::max(x, x1);
+        for (const auto& [start, end] : spans) {
+            int x = start;
+            for (const auto& [x0, x1] : covered) {
+                if (x0 >= end) break;
+                if (x0 > x)
+                    copyTiledRow(ground, y, x, x0, originX, originY, buffer.data() + (x - area.x));
+                x = std::max(x, x1);
+            }
+            if (x < end)
+                copyTiledRow(ground, y, x, end, originX, originY, buffer.data() + (x - area.x));
+            for (std::size_t i = 0; i < shapes.size(); ++i)
+                if (pieces[i])
+                    paintPieces(*pieces[i], shapes[i].tile, originX, originY, y, buffer.data(),
+                                area.x, start, end);
         }
-        if (x < area.right())
-            copyTiledRow(ground, y, x, area.right(), originX, originY,
-                         buffer.data() + (x - area.x));
-        for (std::size_t i = 0; i < shapes.size(); ++i)
-            if (pieces[i])
-                paintPieces(*pieces[i], shapes[i].tile, originX, originY, y, buffer.data(), area.x);
-        writer.write(y, buffer.data());
+        if (only)
+            writer.write(y, buffer.data(), spans);
+        else
+            writer.write(y, buffer.data());
     }
 }
 

@@ -481,6 +481,96 @@ TEST(GrainFolding, TurningArtIsWrittenRowByRowAndOnlyWhereItMoves) {
     }
 }
 
+TEST(GrainFolding, TurningArtRedrawnFrameAfterFrameComesOutAsDrawnAfresh) {
+    // Frame after frame, a turning block is composed only where its edges swept since the
+    // last frame, over what the frame still holds, and a still neighbour in the same damage is
+    // not copied again from its raster while the frame holds it. Whatever the steps in time,
+    // however the damage cuts the block, and whatever else drew there in between, the pixels
+    // must be those of a fresh drawing, and the changed boxes must hold every change.
+    const double scale = 3;
+    const Size size{300, 170};
+    BusyScene busy(size, scale);
+    Layer& content = *busy.scene.root()->sublayers().front();
+    const Layer& root = *busy.scene.root();
+    const int width = int(std::ceil(size.width * scale));
+    const int height = int(std::ceil(size.height * scale));
+    auto boxOf = [&](const Layer& block) {
+        const Rect f = block.frame();
+        return PixelRect::fromEdges(
+            int(std::lround(f.minX() * scale)), int(std::lround(height - f.maxY() * scale)),
+            int(std::lround(f.maxX() * scale)), int(std::lround(height - f.minY() * scale)));
+    };
+    const PixelRect turning = boxOf(*busy.blocks[1]->layer);
+    const PixelRect both = turning.united(boxOf(*busy.blocks[0]->layer));
+    auto fresh = [&](double t) {
+        Compositor c(width, height, scale);
+        const PixelRect whole{0, 0, width, height};
+        std::vector<PixelRect> changed;
+        c.render(root, t, std::span(&whole, 1), {}, &changed);
+        return c.frame().pixels();
+    };
+
+    Compositor live(width, height, scale);
+    live.setBackingStoresEnabled(true);
+    live.render(root, 0.9);
+    std::vector<std::uint32_t> screen = live.frame().pixels();
+    // Something else drawing over both blocks for a frame: a patch across their edge (opaque,
+    // so that the grain is still folded and the neighbour's raster is the same).
+    const Rect a = busy.blocks[0]->layer->frame(), b = busy.blocks[1]->layer->frame();
+    auto veil = solidLayer(
+        {{a.maxX() - a.size.width / 3, a.minY() + a.size.height / 3},
+         {b.minX() + b.size.width / 3 - (a.maxX() - a.size.width / 3), a.size.height / 3}},
+        Color{0.2, 0.3, 0.9, 1});
+    const PixelRect top{turning.x, turning.y, turning.width, turning.height / 2};
+    const PixelRect bottom =
+        PixelRect::fromEdges(turning.x, top.bottom(), turning.right(), turning.bottom());
+    const PixelRect leftPart{turning.x, turning.y, turning.width * 3 / 5, turning.height};
+    struct Step {
+        double t;
+        std::vector<PixelRect> regions;
+        bool veiled = false;
+    };
+    std::vector<Step> steps;
+    for (int k = 1; k <= 8; ++k) steps.push_back({0.9 + k / 60.0, {both}});
+    steps.push_back({1.0, {top, bottom}});  // in two bands
+    steps.push_back({1.02, {leftPart}});    // in part
+    steps.push_back({1.04, {both}});        // whole again over the part left out
+    steps.push_back({1.0401, {both}});      // a tiny step
+    steps.push_back({1.06, {both}, true});  // veiled
+    steps.push_back({1.08, {both}});        // unveiled
+    steps.push_back({1.3, {both}});         // a long step
+    steps.push_back({1.1, {both}});         // back
+    steps.push_back({1.25, {bottom}});      // in part, then the top only
+    steps.push_back({1.27, {top}});
+    steps.push_back({1.29, {both}});
+    steps.push_back({1.35, {both}});  // at rest
+    steps.push_back({1.4, {both}});
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message() << "t = " << step.t);
+        if (step.veiled) content.addSublayer(veil);
+        std::vector<PixelRect> changed;
+        ASSERT_TRUE(live.render(root, step.t, step.regions, {}, &changed));
+        const std::vector<std::uint32_t> want = fresh(step.t);
+        if (step.veiled) veil->removeFromSuperlayer();
+        const std::vector<std::uint32_t>& got = live.frame().pixels();
+        for (const PixelRect& region : step.regions) {
+            const PixelRect r = region.intersected({0, 0, width, height});
+            for (int y = r.y; y < r.bottom(); ++y)
+                for (int x = r.x; x < r.right(); ++x) {
+                    const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+                    ASSERT_EQ(got[i], want[i]) << x << "," << y;
+                }
+        }
+        for (const PixelRect& r : changed)
+            for (int y = r.y; y < r.bottom(); ++y)
+                for (int x = r.x; x < r.right(); ++x) {
+                    const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+                    screen[i] = got[i];
+                }
+        ASSERT_TRUE(screen == got) << "a change was not reported";
+    }
+}
+
 // A grain layer over `size`: a random `texels` x `texels` image from `seed`, tiled edge to
 // edge from the bottom left in squares of `side` points, faded to 0.07, nearest filter.
 LayerRef grainOfTiles(Size size, int texels, std::uint64_t seed, double side) {
