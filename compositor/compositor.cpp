@@ -454,31 +454,36 @@ class Painter {
     }
 
     // The stored raster copied into the frame by our own loop where it differs from the frame's
-    // pixels, which is what Cairo's copy leaves, so that only what changed counts as changed.
-    // For a pass asked what it changed.
+    // pixels, which is what Cairo's copy leaves, so that only what changed counts as changed;
+    // not at all where the frame still holds it from an earlier copy. For a pass asked what
+    // it changed.
     void copyStored(const Stored& stored) {
         const PixelRect area = stored.box.intersected(clip_).intersected(
             {0, 0, canvas_.frame.width(), canvas_.frame.height()});
         if (area.empty()) return;
-        // Still there from an earlier copy: nothing to do.
-        if (canvas_.heldRasters && canvas_.heldRasters->holds(stored.key, area, *canvas_.changes))
-            return;
+        const std::vector<PixelRect> parts =
+            canvas_.heldRasters ? canvas_.heldRasters->missing(stored.key, area, *canvas_.changes)
+                                : std::vector{area};
+        if (parts.empty()) return;
         cairo_surface_flush(stored.surface);
         const unsigned char* data = cairo_image_surface_get_data(stored.surface);
         const int stride = cairo_image_surface_get_stride(stored.surface);
         double offsetX = 0, offsetY = 0;  // frame pixel (x, y) is the surface's (x + ox, y + oy)
         cairo_surface_get_device_offset(stored.surface, &offsetX, &offsetY);
         cairo_surface_flush(canvas_.surface);
-        {
-            compositing::ChangedRowWriter writer(canvas_.frame, area, canvas_.changes);
-            for (int y = area.y; y < area.bottom(); ++y)
-                writer.write(y, reinterpret_cast<const std::uint32_t*>(
-                                    data + std::ptrdiff_t(y + int(offsetY)) * stride) +
-                                    (area.x + int(offsetX)));
+        for (const PixelRect& part : parts) {
+            {
+                compositing::ChangedRowWriter writer(canvas_.frame, part, canvas_.changes);
+                for (int y = part.y; y < part.bottom(); ++y)
+                    writer.write(y, reinterpret_cast<const std::uint32_t*>(
+                                        data + std::ptrdiff_t(y + int(offsetY)) * stride) +
+                                        (part.x + int(offsetX)));
+            }
+            cairo_surface_mark_dirty_rectangle(canvas_.surface, part.x, part.y, part.width,
+                                               part.height);
+            if (canvas_.heldRasters)
+                canvas_.heldRasters->copied(stored.key, part, *canvas_.changes);
         }
-        cairo_surface_mark_dirty_rectangle(canvas_.surface, area.x, area.y, area.width,
-                                           area.height);
-        if (canvas_.heldRasters) canvas_.heldRasters->copied(stored.key, area, *canvas_.changes);
     }
 
     // Background, contents, path and sublayers, clipped to the bounds when asked.

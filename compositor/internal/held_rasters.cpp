@@ -4,10 +4,18 @@
 
 namespace orvane::compositing {
 
-bool HeldRasters::holds(std::uint64_t key, PixelRect area, const ChangedArea& changes) const {
-    return std::any_of(held_.begin(), held_.end(), [&](const Held& h) {
-        return h.key == key && h.area.contains(area) && !drawnOver({key, area, h.since}, changes);
-    });
+std::vector<PixelRect> HeldRasters::missing(std::uint64_t key, PixelRect area,
+                                            const ChangedArea& changes) const {
+    std::vector<PixelRect> missing{area};
+    for (const Held& h : held_) {
+        if (h.key != key || !h.area.overlaps(area) || drawnOver(h, changes)) continue;
+        std::vector<PixelRect> rest;
+        for (const PixelRect& r : missing)
+            r.forEachPartOutside(h.area, [&](const PixelRect& part) { rest.push_back(part); });
+        missing = std::move(rest);
+        if (missing.empty()) break;
+    }
+    return missing;
 }
 
 void HeldRasters::copied(std::uint64_t key, PixelRect area, const ChangedArea& changes) {

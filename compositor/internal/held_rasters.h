@@ -23,8 +23,9 @@ class HeldRasters {
     // Rasters remembered at most.
     static constexpr std::size_t capacity = 256;
 
-    // Whether the frame holds the raster with digest `key` over all of `area`.
-    bool holds(std::uint64_t key, PixelRect area, const ChangedArea& changes) const;
+    // The parts of `area` where the frame may not hold the raster with digest `key`.
+    std::vector<PixelRect> missing(std::uint64_t key, PixelRect area,
+                                   const ChangedArea& changes) const;
     // The raster was copied over `area`, its changes recorded in `changes` up to now.
     void copied(std::uint64_t key, PixelRect area, const ChangedArea& changes);
     // A pass recorded in `changes` ended with every region drawn: keeps what the frame holds.
