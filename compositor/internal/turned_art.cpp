@@ -25,8 +25,16 @@ void MarkedChunks::mark(int y, double x0, double x1) {
     const int last = std::min(area_.right() - 1, int(std::floor(hi)));
     if (first > last) return;
     std::uint64_t* row = bits_.data() + std::size_t(y - area_.y) * std::size_t(wordsPerRow_);
-    for (int c = (first - area_.x) / chunkPixels; c <= (last - area_.x) / chunkPixels; ++c)
-        row[c / 64] |= std::uint64_t{1} << (c % 64);
+    const int c0 = (first - area_.x) / chunkPixels, c1 = (last - area_.x) / chunkPixels;
+    const std::uint64_t from = ~std::uint64_t{0} << (c0 % 64);
+    const std::uint64_t through = ~std::uint64_t{0} >> (63 - c1 % 64);
+    if (c0 / 64 == c1 / 64) {
+        row[c0 / 64] |= from & through;
+        return;
+    }
+    row[c0 / 64] |= from;
+    for (int w = c0 / 64 + 1; w < c1 / 64; ++w) row[w] = ~std::uint64_t{0};
+    row[c1 / 64] |= through;
 }
 
 void MarkedChunks::spansOf(int y, std::vector<std::pair<int, int>>& spans) const {
