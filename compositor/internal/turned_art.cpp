@@ -84,8 +84,9 @@ void markNear(Point a, Point b, double reach, PixelRect area, MarkedChunks& mark
     if (a.y > b.y) std::swap(a, b);
     const double top = a.y - reach, bottom = b.y + reach;
     if (!(bottom >= area.y && top < area.bottom())) return;  // also when not finite
-    const int firstRow = std::max(area.y, int(std::floor(top)) - 1);
-    const int endRow = std::min(area.bottom(), int(std::ceil(bottom)) + 1);
+    const int firstRow = std::max(area.y, int(std::floor(std::max(top, area.y - 2.0))) - 1);
+    const int endRow =
+        std::min(area.bottom(), int(std::ceil(std::min(bottom, area.bottom() + 2.0))) + 1);
     const double left = std::max(std::min(a.x, b.x) - reach, double(area.x));
     const double right = std::min(std::max(a.x, b.x) + reach, double(area.right()));
     if (!(left <= right)) return;
