@@ -7,7 +7,8 @@
 #
 # Usage: scripts/measure_saver_cpu.sh [-s SECONDS] [-r RUNS] [-g WxH] [NAME=COMMAND ...]
 # Without contenders: build/app/orvane -root -seed 1 against XScreenSaver's abstractile and
-# truchet (Debian's xscreensaver-data, in /usr/libexec/xscreensaver/). Needs Xvfb.
+# truchet (Debian's xscreensaver-data and xscreensaver-data-extra, in
+# /usr/libexec/xscreensaver/). Needs Xvfb.
 set -euo pipefail
 
 seconds=60 runs=3 geometry=1920x1080
@@ -57,7 +58,14 @@ measure() {
 
 declare -A totals
 names=()
-for c in "${contenders[@]}"; do names+=("${c%%=*}"); done
+for c in "${contenders[@]}"; do
+  names+=("${c%%=*}")
+  # A missing program would only show as a process gone before its CPU was read.
+  program=${c#*=}
+  program=${program%% *}
+  command -v "$program" >/dev/null ||
+    { echo "measure_saver_cpu: ${c%%=*}: cannot run '$program'" >&2; exit 1; }
+done
 for run in $(seq "$runs"); do
   for c in "${contenders[@]}"; do
     name=${c%%=*}
