@@ -168,15 +168,6 @@ namespace {
 }  // namespace
 
 void paintPieces(std::span<const CoverPiece> pieces, const GrainedTile& tile, int originX,
-                 int originY, int y, std::uint32_t* row, int rowX) {
-    if (pieces.empty()) return;
-    const std::uint32_t* from = tileRowAt(tile, y, originY);
-    for (const CoverPiece& piece : pieces)
-        paintRun(tile, from, originX, originY, y, piece.x0, piece.x1, piece.alpha,
-                 row + (piece.x0 - rowX));
-}
-
-void paintPieces(std::span<const CoverPiece> pieces, const GrainedTile& tile, int originX,
                  int originY, int y, std::uint32_t* row, int rowX, int x0, int x1) {
     if (pieces.empty()) return;
     const std::uint32_t* from = tileRowAt(tile, y, originY);

@@ -102,12 +102,10 @@ inline unsigned coverageAlpha(double coverage) {
     return unsigned(a * 255 + 0.5);
 }
 
-// Lays the pieces of device row `y` over `row` (row[0] is device pixel `rowX`), with `tile`
-// repeated from device pixel (originX, originY): a pixel covered whole takes the tile's pixel,
-// one covered in part is blended toward it by the covered area.
-void paintPieces(std::span<const CoverPiece> pieces, const GrainedTile& tile, int originX,
-                 int originY, int y, std::uint32_t* row, int rowX);
-// The same, only over device pixels from x0 to x1.
+// Lays the pieces of device row `y` that fall between device pixels x0 and x1 over `row`
+// (row[0] is device pixel `rowX`), with `tile` repeated from device pixel (originX, originY): a
+// pixel covered whole takes the tile's pixel, one covered in part is blended toward it by the
+// covered area.
 void paintPieces(std::span<const CoverPiece> pieces, const GrainedTile& tile, int originX,
                  int originY, int y, std::uint32_t* row, int rowX, int x0, int x1);
 

@@ -62,16 +62,6 @@ void MarkedChunks::spansOf(int y, std::vector<std::pair<int, int>>& spans) const
     }
 }
 
-std::int64_t MarkedChunks::markedPixels() const {
-    std::int64_t pixels = 0;
-    std::vector<std::pair<int, int>> spans;
-    for (int y = area_.y; y < area_.bottom(); ++y) {
-        spansOf(y, spans);
-        for (const auto& [x0, x1] : spans) pixels += x1 - x0;
-    }
-    return pixels;
-}
-
 namespace {
 
 double squaredDistance(Point a, Point b) {

@@ -38,7 +38,6 @@ class MarkedChunks {
     void mark(int y, double x0, double x1);
     // The marked pixels of row y as spans (device x, the end exclusive), in increasing x.
     void spansOf(int y, std::vector<std::pair<int, int>>& spans) const;
-    std::int64_t markedPixels() const;
 
   private:
     PixelRect area_;

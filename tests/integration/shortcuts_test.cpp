@@ -413,6 +413,17 @@ TEST(GrainFolding, TurnedShapesAreFilledByTheAreaTheyCover) {
     }
 }
 
+// A whole frame drawn by a new compositor asked what changed: such a pass draws a turning
+// block row by row, and holds nothing from an earlier frame.
+std::vector<std::uint32_t> freshFrameAskedForChanges(const Layer& root, int width, int height,
+                                                     double scale, double t) {
+    Compositor c(width, height, scale);
+    const PixelRect whole{0, 0, width, height};
+    std::vector<PixelRect> changed;
+    c.render(root, t, std::span(&whole, 1), {}, &changed);
+    return c.frame().pixels();
+}
+
 TEST(GrainFolding, TurningArtIsWrittenRowByRowAndOnlyWhereItMoves) {
     // The mid-turn block of a real scene, redrawn a moment later: its art is composed a row at
     // a time and written back where it differs, and the pass says which tiles changed.
@@ -425,13 +436,8 @@ TEST(GrainFolding, TurningArtIsWrittenRowByRowAndOnlyWhereItMoves) {
         const Layer& root = *busy.scene.root();
         const int width = int(std::ceil(size.width * scale));
         const int height = int(std::ceil(size.height * scale));
-        // Asked what changed, the compositor draws such a block row by row.
         auto fullFrame = [&](double t) {
-            Compositor c(width, height, scale);
-            const PixelRect whole{0, 0, width, height};
-            std::vector<PixelRect> changed;
-            c.render(root, t, std::span(&whole, 1), {}, &changed);
-            return c.frame().pixels();
+            return freshFrameAskedForChanges(root, width, height, scale, t);
         };
         const Affine device{scale, 0, 0, -scale, 0, double(height)};
         const Layer& content = *root.sublayers().front();
@@ -502,13 +508,7 @@ TEST(GrainFolding, TurningArtRedrawnFrameAfterFrameComesOutAsDrawnAfresh) {
     };
     const PixelRect turning = boxOf(*busy.blocks[1]->layer);
     const PixelRect both = turning.united(boxOf(*busy.blocks[0]->layer));
-    auto fresh = [&](double t) {
-        Compositor c(width, height, scale);
-        const PixelRect whole{0, 0, width, height};
-        std::vector<PixelRect> changed;
-        c.render(root, t, std::span(&whole, 1), {}, &changed);
-        return c.frame().pixels();
-    };
+    auto fresh = [&](double t) { return freshFrameAskedForChanges(root, width, height, scale, t); };
 
     Compositor live(width, height, scale);
     live.setBackingStoresEnabled(true);
