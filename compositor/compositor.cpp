@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "compositor/internal/backing_store.h"
@@ -926,7 +927,10 @@ struct Compositor::Impl {
 };
 
 Compositor::Compositor(int widthPixels, int heightPixels, double scale)
-    : frame_(widthPixels, heightPixels), scale_(scale), impl_(std::make_unique<Impl>()) {
+    : Compositor(Frame(widthPixels, heightPixels), scale) {}
+
+Compositor::Compositor(Frame frame, double scale)
+    : frame_(std::move(frame)), scale_(scale), impl_(std::make_unique<Impl>()) {
     if (!(std::isfinite(scale) && scale > 0))
         throw InvalidInput("compositor scale must be finite and positive");
 }

@@ -33,6 +33,9 @@ class Compositor {
     // orvane::InvalidInput for a negative size or a scale that is not finite and positive;
     // render() throws orvane::Error when Cairo fails (std::bad_alloc when out of memory).
     Compositor(int widthPixels, int heightPixels, double scale);
+    // Over a frame the caller provides (a host's shared-memory image), so that no frame of
+    // its own is allocated and cleared only to be replaced.
+    Compositor(Frame frame, double scale);
     ~Compositor();
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;

@@ -16,14 +16,15 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
     if (size.empty()) return uploads_;
     if (!compositor_ || size != size_ || scale != scale_) {
         compositor_.reset();  // the host may reuse its memory for the new frame
-        compositor_ = std::make_unique<Compositor>(size.width, size.height, scale);
-        compositor_->setBackingStoresEnabled(redraw_ == Redraw::damagedRectangles);
         if (memory_) {
             Frame frame = memory_(size);
             if (frame.width() != size.width || frame.height() != size.height)
                 throw Error("the host's frame memory has the wrong size");
-            compositor_->frame() = std::move(frame);
+            compositor_ = std::make_unique<Compositor>(std::move(frame), scale);
+        } else {
+            compositor_ = std::make_unique<Compositor>(size.width, size.height, scale);
         }
+        compositor_->setBackingStoresEnabled(redraw_ == Redraw::damagedRectangles);
         size_ = size;
         scale_ = scale;
         tracker_.reset();

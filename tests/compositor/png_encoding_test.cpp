@@ -113,8 +113,7 @@ TEST(Frame, OverMemoryRendersAndCopiesLikeAnOwnedFrame) {
     // Rows 24 pixels apart, the spare ones marked so a write past a row shows.
     constexpr int stridePixels = 24;
     std::vector<std::uint32_t> memory(stridePixels * 12, 0x12345678u);
-    Compositor over(20, 12, 1);
-    over.frame() = Frame::over(memory.data(), 20, 12, stridePixels * 4);
+    Compositor over(Frame::over(memory.data(), 20, 12, stridePixels * 4), 1);
     ASSERT_FALSE(over.frame().ownsPixels());
     over.render(*root, 0);
     for (int y = 0; y < 12; ++y) {
