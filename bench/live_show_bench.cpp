@@ -6,8 +6,10 @@
 // saves that copy and the 33 MB second frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "host/orvane_saver_view.h"
@@ -58,9 +60,10 @@ double processSeconds() {
 }
 
 double copyingSeconds = 0;
+double straightSeconds = 0;  // the 1080p first minute, frame after frame
 
 void runLiveShow(benchmark::State& state, bool drawInPlace, double scale = 2, double begin = 100,
-                 std::uint64_t seed = 0x5eed) {
+                 std::uint64_t seed = 0x5eed, std::chrono::microseconds nap = {}) {
     double seconds = 0;
     std::uint64_t pixels = 0, frames = 0;
     for (auto _ : state) {
@@ -77,7 +80,10 @@ void runLiveShow(benchmark::State& state, bool drawInPlace, double scale = 2, do
                 return Frame::over(surface.image.data(), size.width, size.height, size.width * 4);
             });
         const double start = processSeconds();
-        for (double now = begin; now < begin + showSeconds;) now = driver.step(now, surface);
+        for (double now = begin; now < begin + showSeconds;) {
+            now = driver.step(now, surface);
+            if (nap.count() > 0) std::this_thread::sleep_for(nap);
+        }
         seconds = processSeconds() - start;
         state.SetIterationTime(seconds);
         pixels = surface.putPixels;
@@ -86,7 +92,12 @@ void runLiveShow(benchmark::State& state, bool drawInPlace, double scale = 2, do
     state.counters["frames"] = double(frames);
     state.counters["cpu_per_show_second_%"] = 100 * seconds / showSeconds;
     state.counters["Mpixels_per_show_second"] = double(pixels) / showSeconds * 1e-6;
-    if (scale != 2) return;
+    if (scale != 2) {
+        if (nap.count() == 0) straightSeconds = seconds;
+        if (nap.count() > 0 && straightSeconds > 0)
+            state.counters["vs_straight_through"] = seconds / straightSeconds;
+        return;
+    }
     if (!drawInPlace) copyingSeconds = seconds;
     if (drawInPlace && copyingSeconds > 0) state.counters["vs_copying"] = seconds / copyingSeconds;
 }
@@ -105,6 +116,17 @@ BENCHMARK(BM_LiveShow4KDrawnInImage)->UseManualTime()->Iterations(1)->Unit(bench
 // Seed 1, as the script runs the hack.
 void BM_LiveShow1080FirstMinute(benchmark::State& state) { runLiveShow(state, true, 1, 0, 1); }
 BENCHMARK(BM_LiveShow1080FirstMinute)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The same minute with a nap after each step, as the hack sleeps between frames: each step then
+// starts with cold caches, which costs the hack about twice the CPU of frames drawn back to
+// back (vs_straight_through). What a step touches counts here more than its instructions.
+void BM_LiveShow1080FirstMinuteNapping(benchmark::State& state) {
+    runLiveShow(state, true, 1, 0, 1, std::chrono::milliseconds(8));
+}
+BENCHMARK(BM_LiveShow1080FirstMinuteNapping)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
