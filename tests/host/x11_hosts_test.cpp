@@ -273,6 +273,9 @@ TEST_F(X11Hosts, ALostServerEndsEachHostWithOneLineAndStatusOne) {
     }
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(hack.running() && run.running()) << hack.errors() << run.errors();
+    // The hack's window is this connection's, which the server's teardown closes first: kept,
+    // its destruction cannot reach the hack (which would end quietly) before the server's loss.
+    XSetCloseDownMode(x, RetainPermanent);
     server.reset();  // the X server goes away under both
     x = nullptr;
     for (ChildProcess* child : {&hack, &run}) {
