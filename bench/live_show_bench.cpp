@@ -63,15 +63,16 @@ double copyingSeconds = 0;
 double straightSeconds = 0;  // the 1080p first minute, frame after frame
 
 void runLiveShow(benchmark::State& state, bool drawInPlace, double scale = 2, double begin = 100,
-                 std::uint64_t seed = 0x5eed, std::chrono::microseconds nap = {}) {
+                 std::uint64_t seed = 0x5eed, std::chrono::microseconds nap = {},
+                 Size points = {1920, 1080}) {
     double seconds = 0;
-    std::uint64_t pixels = 0, frames = 0;
+    std::uint64_t pixels = 0, frames = 0, steps = 0;
     for (auto _ : state) {
         SimulatedPlatform platform;
         platform.scale = scale;
         platform.seed = seed;
         OrvaneSaverView view(platform);
-        view.setFrameSize({1920, 1080});
+        view.setFrameSize(points);
         ShowDriver driver(view, 1.0 / 60);
         ImageSurface surface;
         if (drawInPlace)
@@ -80,7 +81,8 @@ void runLiveShow(benchmark::State& state, bool drawInPlace, double scale = 2, do
                 return Frame::over(surface.image.data(), size.width, size.height, size.width * 4);
             });
         const double start = processSeconds();
-        for (double now = begin; now < begin + showSeconds;) {
+        steps = 0;
+        for (double now = begin; now < begin + showSeconds; ++steps) {
             now = driver.step(now, surface);
             if (nap.count() > 0) std::this_thread::sleep_for(nap);
         }
@@ -90,8 +92,10 @@ void runLiveShow(benchmark::State& state, bool drawInPlace, double scale = 2, do
         frames = driver.framesDrawn();
     }
     state.counters["frames"] = double(frames);
+    state.counters["steps"] = double(steps);  // wake-ups, in the hack
     state.counters["cpu_per_show_second_%"] = 100 * seconds / showSeconds;
     state.counters["Mpixels_per_show_second"] = double(pixels) / showSeconds * 1e-6;
+    if (points.width != 1920) return;
     if (scale != 2) {
         if (nap.count() == 0) straightSeconds = seconds;
         if (nap.count() > 0 && straightSeconds > 0)
@@ -127,6 +131,16 @@ void BM_LiveShow1080FirstMinuteNapping(benchmark::State& state) {
     runLiveShow(state, true, 1, 0, 1, std::chrono::milliseconds(8));
 }
 BENCHMARK(BM_LiveShow1080FirstMinuteNapping)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The hack's first minute on a 3840 x 2160 screen (scale 1), as the whole-saver figure at that
+// size measures it, without the X server.
+void BM_LiveShow4KHackFirstMinute(benchmark::State& state) {
+    runLiveShow(state, true, 1, 0, 1, {}, {3840, 2160});
+}
+BENCHMARK(BM_LiveShow4KHackFirstMinute)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

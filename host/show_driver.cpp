@@ -1,6 +1,8 @@
 #include "host/show_driver.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "host/animation_schedule.h"
 #include "host/stop_signal.h"
@@ -31,7 +33,11 @@ int ShowDriver::run(ShowHost& host) {
 double ShowDriver::step(double now, ShowSurface& surface) {
     // 1. The view's frame when a tick is due. One frame however many ticks a stall missed;
     // the next is the first tick still to come.
-    if (!ticks_) ticks_ = FrameClock{now, showTicksPerSecond};
+    if (!ticks_) {
+        ticks_ = FrameClock{now, showTicksPerSecond};
+        if (drawInterval_ > 0) slots_ = FrameClock{now, 1 / drawInterval_};
+    }
+    std::optional<double> tickDrawn;  // the time of the tick this step gives the view
     if (ticks_->tickTime(nextTick_) <= now) {
         view_.animateOneFrame(now);
         // Most ticks only wait for the next event: then the layers are as they were.
@@ -42,6 +48,7 @@ double ShowDriver::step(double now, ShowSurface& surface) {
         ++viewFrames_;
         redrawOwed_ = true;
         nextTick_ = ticks_->ticksDueBy(now);
+        tickDrawn = ticks_->tickTime(nextTick_ - 1);
     }
 
     // 2. A redraw when the tree may have changed, an animation is due to move it or the frame
@@ -55,13 +62,20 @@ double ShowDriver::step(double now, ShowSurface& surface) {
     const bool due = redrawOwed_ || now >= nextDraw_ || presentAll_ || overlayOwed_;
     // The view's frames wait for the next slot too: drawn on arrival they would add up to 15
     // redraws a second to the capped ones while anything moves.
-    const bool capped = now < lastDraw_ + drawInterval_;
+    const bool capped = now < earliestDraw_;
     if (due && capped) {
-        nextDraw_ = lastDraw_ + drawInterval_;
+        nextDraw_ = earliestDraw_;
     } else if (due) {
         redrawOwed_ = false;
         overlayOwed_ = false;
-        lastDraw_ = now;
+        // When this redraw was due: the slot or animation start it waited for, or the tick it
+        // shows, whichever came later; its own time if nothing scheduled it or it is half an
+        // interval late (then the next one keeps a whole interval away).
+        double dueAt = -std::numeric_limits<double>::infinity();
+        if (nextDraw_ <= now) dueAt = nextDraw_;
+        if (tickDrawn) dueAt = std::max(dueAt, *tickDrawn);
+        if (!(now - dueAt < drawInterval_ / 2)) dueAt = now;
+        earliestDraw_ = slotAfter(dueAt);
         const auto& redrawn =
             presenter_.update(root, points, view_.backingScale(), now,
                               layersTouched_ ? DamageTracker::Change::anything
@@ -89,10 +103,20 @@ double ShowDriver::step(double now, ShowSurface& surface) {
         }
         layersTouched_ = false;
         const AnimationSchedule schedule = animationTimes_->at(now);
-        nextDraw_ = schedule.moving ? now + drawInterval_ : schedule.nextBegin;
+        nextDraw_ = schedule.moving ? earliestDraw_ : schedule.nextBegin;
     }
     const double next = std::min(ticks_->tickTime(nextTick_), nextDraw_);
     return frameRate_ ? std::min(next, frameRate_->nextUpdate()) : next;
+}
+
+double ShowDriver::slotAfter(double dueAt) const {
+    if (!slots_) return dueAt;
+    // A slot and the time it was meant to be may differ in the last bits of the double.
+    const double slack = 1e-9 + std::abs(dueAt) * 2e-15;
+    double slot = slots_->tickTime(slots_->ticksDueBy(dueAt + drawInterval_ - slack));
+    const double tick = ticks_->tickTime(ticks_->ticksDueBy(slot - slack));
+    if (tick <= slot + drawInterval_ / 4) slot = tick;
+    return slot;
 }
 
 void ShowDriver::showFrameRate() {

@@ -66,13 +66,23 @@ class ShowDriver {
     std::uint64_t viewFrames() const { return viewFrames_; }
 
   private:
+    // The slot for the redraw after one due at `dueAt`: the first slot a draw interval on,
+    // or a tick at most a quarter interval after that slot (it then shows the view's frame).
+    double slotAfter(double dueAt) const;
+
     OrvaneSaverView& view_;
     Presenter presenter_;
     double drawInterval_;
     std::optional<FrameClock> ticks_;  // set at the first step
+    // Redraws keep to slots one draw interval apart from the first tick, so that the view's
+    // frames, which fall on every fourth slot at 60 redraws a second, share a wake-up with a
+    // redraw: the process wakes once per redraw, not once more per tick in between. None
+    // without a draw interval.
+    std::optional<FrameClock> slots_;
     std::int64_t nextTick_ = 0;
     double nextDraw_ = -std::numeric_limits<double>::infinity();
-    double lastDraw_ = -std::numeric_limits<double>::infinity();
+    // The cap: no redraw before this slot.
+    double earliestDraw_ = -std::numeric_limits<double>::infinity();
     bool redrawOwed_ = false;  // a view frame not yet drawn (held back by the cap)
     bool presentAll_ = false;
     // The view may have changed its layers since the last redraw (not only their animations

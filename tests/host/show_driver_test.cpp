@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -182,6 +183,30 @@ TEST(ShowDriver, ViewFramesKeepTheirPhaseAndSkipWhatAStallMissed) {
     }
 }
 
+// A host wakes a little after the time it asked for (the X11 hack's poll rounds up to whole
+// milliseconds). Redraws must still keep to one grid of slots from the first tick, on which
+// the view's frames fall, so that a frame and a redraw share one wake-up: drifting by the
+// lateness, the two would each wake the process.
+TEST(ShowDriver, RedrawsKeepToTheTicksGridWhenTheHostWakesLate) {
+    testing::FakePlatform platform;
+    OrvaneSaverView view(platform);
+    view.setFrameSize({120, 80});
+    ShowDriver driver(view, 1.0 / 60);
+    FakeScreen screen(120, 80);
+    const double start = 300, late = 0.0007;
+    int movingWakes = 0;
+    for (double now = start; now < start + 8;) {
+        const double wake = driver.step(now, screen);
+        if (animationScheduleAt(*view.hostLayer(), now).moving) {
+            const double slots = (wake - start) * 60;
+            ASSERT_NEAR(slots, std::round(slots), 1e-6) << "at " << now;
+            ++movingWakes;
+        }
+        now = wake + late;
+    }
+    EXPECT_GT(movingWakes, 60);
+    EXPECT_EQ(driver.viewFrames(), 8u * 15);
+}
 // The macOS view paces itself by the step's answer with no redraw interval of its own: a
 // wake at or before `now` keeps its display link running, a later one pauses it until then.
 // So the answer must say "now" exactly while something moves, and the rectangles it is handed
