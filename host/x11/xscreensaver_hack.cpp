@@ -118,28 +118,31 @@ class WindowImage {
     }
 
     // Puts these rectangles of `frame` on the window, copying them into the image first
-    // unless the frame is the image's own pixels.
-    void put(Window window, GC gc, const Frame& frame, std::span<const PixelRect> rects) {
+    // unless the frame is the image's own pixels. True when the server reads shared pixels:
+    // it then sends a completion event after the last rectangle, and nothing may be drawn in
+    // them before that has come. XPutImage has copied them already.
+    bool put(Window window, GC gc, const Frame& frame, std::span<const PixelRect> rects) {
         const bool drawnInPlace = reinterpret_cast<const char*>(frame.data()) == image_->data;
+        std::vector<PixelRect> onWindow;
+        onWindow.reserve(rects.size());
         for (const PixelRect& r : rects) {
             const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
             const int x1 = std::min({r.x + r.width, frame.width(), width_});
             const int y1 = std::min({r.y + r.height, frame.height(), height_});
-            if (x1 <= x0 || y1 <= y0) continue;
-            if (!drawnInPlace) copyRect(frame, PixelRect::fromEdges(x0, y0, x1, y1));
-            if (shared_)
-                XShmPutImage(display_, window, gc, image_, x0, y0, x0, y0, unsigned(x1 - x0),
-                             unsigned(y1 - y0), False);
-            else
-                XPutImage(display_, window, gc, image_, x0, y0, x0, y0, unsigned(x1 - x0),
-                          unsigned(y1 - y0));
+            if (x1 > x0 && y1 > y0) onWindow.push_back(PixelRect::fromEdges(x0, y0, x1, y1));
         }
-        // The server must be done with shared pixels before the next frame is drawn in them:
-        // the one round trip a drawn frame costs. XPutImage has copied them already.
-        if (shared_)
-            XSync(display_, False);
-        else
-            XFlush(display_);
+        for (std::size_t i = 0; i < onWindow.size(); ++i) {
+            const PixelRect& r = onWindow[i];
+            if (!drawnInPlace) copyRect(frame, r);
+            if (shared_)
+                XShmPutImage(display_, window, gc, image_, r.x, r.y, r.x, r.y, unsigned(r.width),
+                             unsigned(r.height), i + 1 == onWindow.size() ? True : False);
+            else
+                XPutImage(display_, window, gc, image_, r.x, r.y, r.x, r.y, unsigned(r.width),
+                          unsigned(r.height));
+        }
+        XFlush(display_);
+        return shared_ && !onWindow.empty();
     }
 
     // The layout of an image's pixels; none for one we cannot draw.
@@ -367,6 +370,8 @@ class XHost final : public SaverPlatform, public ShowHost {
                      StructureNotifyMask | ExposureMask | (ownWindow ? KeyPressMask : 0));
         gc_ = XCreateGC(display_, window_, 0, nullptr);
         if (!gc_) throw Error("cannot create an X graphics context");
+        if (XShmQueryExtension(display_))
+            completionEvent_ = XShmGetEventBase(display_) + ShmCompletion;
     }
     ~XHost() override {
         image_.reset();
@@ -402,8 +407,7 @@ class XHost final : public SaverPlatform, public ShowHost {
         if (!image_ || image_->width() != frame.width() || image_->height() != frame.height())
             image_ = std::make_unique<WindowImage>(display_, visual_, depth_, frame.width(),
                                                    frame.height());
-        image_->put(window_, gc_, frame, rects);
-        if (lastXError == BadWindow || lastXError == BadDrawable) exitStatus_ = 0;  // gone
+        if (image_->put(window_, gc_, frame, rects)) putPending_ = true;
     }
     // Presenter::FrameMemory: the image for a frame of `size`, to draw in.
     Frame frameMemory(PixelSize size) {
@@ -424,6 +428,10 @@ class XHost final : public SaverPlatform, public ShowHost {
         }
     }
     void handle(const XEvent& event, ShowDriver& show) {
+        if (event.type == completionEvent_) {
+            putPending_ = false;
+            return;
+        }
         if (event.xany.window != window_) return;
         if (event.type == ConfigureNotify &&
             (event.xconfigure.width != width_ || event.xconfigure.height != height_)) {
@@ -461,21 +469,36 @@ class XHost final : public SaverPlatform, public ShowHost {
     Size bounds_;
     std::optional<std::uint64_t> firstSeed_;
     std::optional<int> exitStatus_;
+    int completionEvent_ = -1;  // the shared-memory put's completion event; none without
+    bool putPending_ = false;   // the server may still read the image
 };
 
 // Sleeps on the connection without a round trip: events Xlib already read are handled first;
 // otherwise the requests go out and poll waits for the socket; what arrived is then read
 // without blocking. A stop signal interrupts the poll (EINTR).
+//
+// While the server finishes putting a frame, the process sleeps without the socket, so that
+// the put's completion event does not wake it a second time per frame; it is read with
+// whatever else came at the deadline, at most a tick away. Nothing is drawn in the image
+// before the server is done with it: if the event has not come by then, a round trip makes
+// sure.
 void XHost::waitUntil(double deadline, ShowDriver& show) {
     if (XEventsQueued(display_, QueuedAlready) == 0) {
         XFlush(display_);
         pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-        const int ready = poll(&fd, 1, millisecondsUntil(deadline, mediaTime()));
+        const int ready = poll(&fd, putPending_ ? 0 : 1, millisecondsUntil(deadline, mediaTime()));
         if (ready < 0 && errno != EINTR)
             throw Error(std::string("waiting for X events: ") + std::strerror(errno));
-        if (ready > 0) XEventsQueued(display_, QueuedAfterReading);
+        if (ready > 0 || putPending_) XEventsQueued(display_, QueuedAfterReading);
     }
     handleQueuedEvents(show);
+    if (putPending_ && !exitStatus_) {
+        XSync(display_, False);
+        putPending_ = false;
+        handleQueuedEvents(show);
+    }
+    // A put's error comes back with the events: the window is gone.
+    if (lastXError == BadWindow || lastXError == BadDrawable) exitStatus_ = 0;
 }
 
 }  // namespace
