@@ -52,7 +52,7 @@ double ShowDriver::step(double now, ShowSurface& surface) {
     }
 
     // 2. A redraw when the tree may have changed, an animation is due to move it or the frame
-    // rate's text changed. The cap holds every redraw to one per interval.
+    // rate's text changed. The cap holds redraws to one per slot.
     if (frameRate_ && frameRate_->update(now)) {
         presenter_.overlayChanged();
         overlayOwed_ = true;
