@@ -131,6 +131,10 @@ const std::uint32_t* tileRowAt(const GrainedTile& tile, int y, int originY) {
     return tile.pixels + std::ptrdiff_t{floorMod(y - originY, tile.height)} * tile.strideWords;
 }
 
+const std::uint8_t* greyRowAt(const GrainedTile& tile, int y, int originY) {
+    return tile.grey + std::ptrdiff_t{floorMod(y - originY, tile.height)} * tile.width;
+}
+
 int tileColumnAt(const GrainedTile& tile, int x, int originX) {
     return floorMod(x - originX, tile.width);
 }
@@ -154,6 +158,19 @@ void copyWrapping(const GrainedTile& tile, const std::uint32_t* source, int colu
 void copyTiledRow(const GrainedTile& tile, int y, int x0, int x1, int originX, int originY,
                   std::uint32_t* to) {
     copyWrapping(tile, tileRowAt(tile, y, originY), tileColumnAt(tile, x0, originX), x1 - x0, to);
+}
+
+void lookUpTiledRow(const GrainedTile& tile, int y, int x0, int x1, int originX, int originY,
+                    std::uint32_t* to) {
+    const std::uint8_t* grey = greyRowAt(tile, y, originY);
+    const std::uint32_t* byGrey = tile.pixelByGrey;
+    for (int column = tileColumnAt(tile, x0, originX), count = x1 - x0; count > 0;) {
+        const int run = std::min(tile.width - column, count);
+        for (int i = 0; i < run; ++i) to[i] = byGrey[grey[column + i]];
+        to += run;
+        count -= run;
+        column = 0;
+    }
 }
 
 void copyTiled(const GrainedTile& tile, Frame& frame, PixelRect area, int originX, int originY) {
@@ -185,7 +202,8 @@ cairo_pattern_t* repeating(cairo_surface_t* surface) {
     return pattern;
 }
 
-GrainedTile makeTile(std::uint32_t pixel, const GreyOverlay& overlay, int reach) {
+GrainedTile makeTile(std::uint32_t pixel, const GreyImage& grain, const GreyOverlay& overlay,
+                     int reach, std::array<std::uint32_t, 256>& pixelByGrey) {
     const int w = overlay.width(), h = overlay.height();
     const int sideX = w + reach, sideY = h + reach;
     // Alpha is 255 throughout: Cairo may copy it where coverage is full.
@@ -202,7 +220,12 @@ GrainedTile makeTile(std::uint32_t pixel, const GreyOverlay& overlay, int reach)
     Frame first = Frame::over(data, w, h, strideWords * 4);
     for (int y = 0; y < h; ++y) std::fill_n(data + std::ptrdiff_t{y} * strideWords, w, pixel);
     overlay.blendInto(first, {0, 0, w, h}, 0, 0);
-    GrainedTile tile{nullptr, nullptr, data, w, h, reach, strideWords};
+    // A texel's pixel depends on its grey alone.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixelByGrey[grain.at(x, y)] = data[std::ptrdiff_t{y} * strideWords + x];
+    GrainedTile tile{
+        nullptr, nullptr, data, w, h, reach, strideWords, grain.pixels.data(), pixelByGrey.data()};
     Frame whole = Frame::over(data, sideX, sideY, strideWords * 4);
     copyTiled(tile, whole, {w, 0, reach, h}, 0, 0);
     copyTiled(tile, whole, {0, h, sideX, reach}, 0, 0);
@@ -258,9 +281,14 @@ GrainedFills::Entry& GrainedFills::entryFor(const Color& color, const FoldableGr
     }
     if (it == entries_.end()) {
         if (entries_.size() >= capacity) evictLeastRecentlyUsed();
-        it =
-            entries_.emplace(key, Entry{grain.image, makeTile(std::get<2>(key), overlay, reach), 0})
-                .first;
+        it = entries_.emplace(key, Entry{grain.image, {}, 0}).first;
+        try {
+            it->second.tile =
+                makeTile(std::get<2>(key), *grain.image, overlay, reach, it->second.pixelByGrey);
+        } catch (...) {
+            entries_.erase(it);
+            throw;
+        }
     }
     it->second.lastUse = ++uses_;
     return it->second;

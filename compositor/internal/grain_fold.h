@@ -64,6 +64,12 @@ struct GrainedTile {
     int width = 0, height = 0;  // the grain image's size: the period
     int reach = 0;
     int strideWords = 0;
+    // The grain's own bytes (`width` a row) and, for each grey, the pixel its texels have
+    // above: the same pixels from a quarter of the memory, one image for every colour. Rows
+    // composed a few pixels at a time after a sleep cost the cache lines they miss more than
+    // their instructions.
+    const std::uint8_t* grey = nullptr;
+    const std::uint32_t* pixelByGrey = nullptr;  // 256 of them
 };
 
 // Fills `area` of `frame` (cut to the frame) with `tile` repeated from device pixel (originX,
@@ -75,9 +81,14 @@ void copyTiled(const GrainedTile& tile, Frame& frame, PixelRect area, int origin
 void copyTiledRow(const GrainedTile& tile, int y, int x0, int x1, int originX, int originY,
                   std::uint32_t* to);
 
+// The same pixels as copyTiledRow, looked up by the grain's grey.
+void lookUpTiledRow(const GrainedTile& tile, int y, int x0, int x1, int originX, int originY,
+                    std::uint32_t* to);
+
 // Where device pixel (x, y) lies in `tile` repeated from device pixel (originX, originY): the
-// tile's row of pixels, and the column in it (below tile.width).
+// tile's row of pixels (or of greys), and the column in it (below tile.width).
 const std::uint32_t* tileRowAt(const GrainedTile& tile, int y, int originY);
+const std::uint8_t* greyRowAt(const GrainedTile& tile, int y, int originY);
 int tileColumnAt(const GrainedTile& tile, int x, int originX);
 
 // Per opaque colour, the colour with the grain blended in, the fill that replaces the plain
@@ -123,6 +134,7 @@ class GrainedFills {
         std::weak_ptr<const GreyImage> image;
         GrainedTile tile;
         std::uint64_t lastUse = 0;
+        std::array<std::uint32_t, 256> pixelByGrey{};  // the tile's, which points here
     };
     // Grain image, opacity byte, the colour's pixel.
     using Key = std::tuple<const GreyImage*, std::uint8_t, std::uint32_t>;

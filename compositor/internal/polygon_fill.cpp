@@ -170,12 +170,21 @@ namespace {
 void paintPieces(std::span<const CoverPiece> pieces, const GrainedTile& tile, int originX,
                  int originY, int y, std::uint32_t* row, int rowX, int x0, int x1) {
     if (pieces.empty()) return;
-    const std::uint32_t* from = tileRowAt(tile, y, originY);
+    const std::uint8_t* grey = greyRowAt(tile, y, originY);
+    const std::uint32_t* byGrey = tile.pixelByGrey;
     for (const CoverPiece& piece : pieces) {
         if (piece.x1 <= x0) continue;
         if (piece.x0 >= x1) break;
         const int start = std::max(piece.x0, x0), end = std::min(piece.x1, x1);
-        paintRun(tile, from, originX, originY, y, start, end, piece.alpha, row + (start - rowX));
+        std::uint32_t* to = row + (start - rowX);
+        if (piece.alpha == 255) {
+            lookUpTiledRow(tile, y, start, end, originX, originY, to);
+            continue;
+        }
+        for (int x = start, column = tileColumnAt(tile, start, originX); x < end; ++x, ++to) {
+            *to = blend(byGrey[grey[column]], *to, piece.alpha);
+            if (++column == tile.width) column = 0;
+        }
     }
 }
 

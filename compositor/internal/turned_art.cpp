@@ -207,11 +207,12 @@ void composeTurnedArt(const GrainedTile& ground, std::span<const TurnedShape> sh
             for (const auto& [x0, x1] : covered) {
                 if (x0 >= end) break;
                 if (x0 > x)
-                    copyTiledRow(ground, y, x, x0, originX, originY, buffer.data() + (x - area.x));
+                    lookUpTiledRow(ground, y, x, x0, originX, originY,
+                                   buffer.data() + (x - area.x));
                 x = std::max(x, x1);
             }
             if (x < end)
-                copyTiledRow(ground, y, x, end, originX, originY, buffer.data() + (x - area.x));
+                lookUpTiledRow(ground, y, x, end, originX, originY, buffer.data() + (x - area.x));
             for (std::size_t i = 0; i < shapes.size(); ++i)
                 if (pieces[i])
                     paintPieces(*pieces[i], shapes[i].tile, originX, originY, y, buffer.data(),
