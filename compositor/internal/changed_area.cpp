@@ -111,9 +111,18 @@ void ChangedRowWriter::write(int y, const std::uint32_t* pixels,
     if (y < area_.y || y >= area_.bottom()) return;
     std::uint32_t* row = beginRow(y);
     constexpr int t = ChangedArea::tileSize;
+    // The swept bands move little from row to row: the same spans of the row after next are
+    // most of what it will read.
+    const bool ahead = y + prefetchRows < area_.bottom();
     for (auto [x0, x1] : spans) {
         x0 = std::max(x0, area_.x) - area_.x;
         x1 = std::min(x1, area_.right()) - area_.x;
+        if (ahead && x1 > x0) {
+            const auto* from =
+                reinterpret_cast<const char*>(row + x0) + prefetchRows * frame_.strideBytes();
+            for (int offset = 0; offset < (x1 - x0) * 4; offset += 64)
+                __builtin_prefetch(from + offset);
+        }
         // Piece by piece within the tiles the span crosses.
         while (x0 < x1) {
             const int tile = tileOf(area_.x + x0);
