@@ -178,9 +178,16 @@ void copyTiled(const GrainedTile& tile, Frame& frame, PixelRect area, int origin
     if (area.empty() || tile.width <= 0 || tile.height <= 0) return;
     auto* base = reinterpret_cast<unsigned char*>(frame.data());
     const int firstColumn = tileColumnAt(tile, area.x, originX);
+    constexpr int prefetchRows = 2;
     for (int y = area.y; y < area.bottom(); ++y) {
         auto* row =
             reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t{y} * frame.strideBytes());
+        if (y + prefetchRows < area.bottom()) {
+            const auto* ahead =
+                reinterpret_cast<const char*>(row + area.x) + prefetchRows * frame.strideBytes();
+            for (int offset = 0; offset < area.width * 4; offset += 64)
+                __builtin_prefetch(ahead + offset, 1);
+        }
         copyWrapping(tile, tileRowAt(tile, y, originY), firstColumn, area.width, row + area.x);
     }
 }
