@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "compositor/internal/row_prefetch.h"
+
 namespace orvane::compositing {
 
 void ChangedArea::beginRegion(PixelRect region) {
@@ -70,8 +72,6 @@ bool differ(const std::uint32_t* a, const std::uint32_t* b, int count) {
 
 }  // namespace
 
-constexpr int prefetchRows = 2;
-
 std::uint32_t* ChangedRowWriter::beginRow(int y) {
     if (tileOf(y) != tileOf(bandStart_) && lastRow_ >= bandStart_) endBand(lastRow_ + 1);
     if (tileOf(y) != tileOf(bandStart_)) bandStart_ = y;
@@ -86,13 +86,9 @@ void ChangedRowWriter::write(int y, const std::uint32_t* pixels) {
     std::uint32_t* row = beginRow(y);
     constexpr int t = ChangedArea::tileSize;
     const int width = area_.width;
-    // The frame is far larger than the caches and its rows lie far apart, too far for the
-    // hardware to fetch the next one ahead: ask for the row after next while this one is done.
-    if (y + prefetchRows < area_.bottom()) {
-        const auto* ahead =
-            reinterpret_cast<const char*>(row) + prefetchRows * frame_.strideBytes();
-        for (int offset = 0; offset < width * 4; offset += 64) __builtin_prefetch(ahead + offset);
-    }
+    if (y + prefetchRows < area_.bottom())
+        prefetchBytes(reinterpret_cast<const char*>(row) + prefetchRows * frame_.strideBytes(),
+                      std::ptrdiff_t{width} * 4);
     // The first tile may start inside its tile, the last end inside its; the rest are whole.
     int x = 0, end = std::min(width, (firstTile_ + 1) * t - area_.x);
     for (std::uint8_t* changed = changedInBand_.data(); x < width; ++changed) {
@@ -117,12 +113,10 @@ void ChangedRowWriter::write(int y, const std::uint32_t* pixels,
     for (auto [x0, x1] : spans) {
         x0 = std::max(x0, area_.x) - area_.x;
         x1 = std::min(x1, area_.right()) - area_.x;
-        if (ahead && x1 > x0) {
-            const auto* from =
-                reinterpret_cast<const char*>(row + x0) + prefetchRows * frame_.strideBytes();
-            for (int offset = 0; offset < (x1 - x0) * 4; offset += 64)
-                __builtin_prefetch(from + offset);
-        }
+        if (ahead)
+            prefetchBytes(
+                reinterpret_cast<const char*>(row + x0) + prefetchRows * frame_.strideBytes(),
+                std::ptrdiff_t{x1 - x0} * 4);
         // Piece by piece within the tiles the span crosses.
         while (x0 < x1) {
             const int tile = tileOf(area_.x + x0);

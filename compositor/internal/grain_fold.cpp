@@ -10,6 +10,7 @@
 #include "compositor/internal/cairo_probe.h"
 #include "compositor/internal/cairo_status.h"
 #include "compositor/internal/layer_geometry.h"
+#include "compositor/internal/row_prefetch.h"
 
 namespace orvane::compositing {
 
@@ -178,16 +179,13 @@ void copyTiled(const GrainedTile& tile, Frame& frame, PixelRect area, int origin
     if (area.empty() || tile.width <= 0 || tile.height <= 0) return;
     auto* base = reinterpret_cast<unsigned char*>(frame.data());
     const int firstColumn = tileColumnAt(tile, area.x, originX);
-    constexpr int prefetchRows = 2;
     for (int y = area.y; y < area.bottom(); ++y) {
         auto* row =
             reinterpret_cast<std::uint32_t*>(base + std::ptrdiff_t{y} * frame.strideBytes());
-        if (y + prefetchRows < area.bottom()) {
-            const auto* ahead =
-                reinterpret_cast<const char*>(row + area.x) + prefetchRows * frame.strideBytes();
-            for (int offset = 0; offset < area.width * 4; offset += 64)
-                __builtin_prefetch(ahead + offset, 1);
-        }
+        if (y + prefetchRows < area.bottom())
+            prefetchBytes<true>(
+                reinterpret_cast<const char*>(row + area.x) + prefetchRows * frame.strideBytes(),
+                std::ptrdiff_t{area.width} * 4);
         copyWrapping(tile, tileRowAt(tile, y, originY), firstColumn, area.width, row + area.x);
     }
 }
@@ -288,14 +286,11 @@ GrainedFills::Entry& GrainedFills::entryFor(const Color& color, const FoldableGr
     }
     if (it == entries_.end()) {
         if (entries_.size() >= capacity) evictLeastRecentlyUsed();
-        it = entries_.emplace(key, Entry{grain.image, {}, 0}).first;
-        try {
-            it->second.tile =
-                makeTile(std::get<2>(key), *grain.image, overlay, reach, it->second.pixelByGrey);
-        } catch (...) {
-            entries_.erase(it);
-            throw;
-        }
+        std::array<std::uint32_t, 256> pixelByGrey{};
+        const GrainedTile tile =
+            makeTile(std::get<2>(key), *grain.image, overlay, reach, pixelByGrey);
+        it = entries_.emplace(key, Entry{grain.image, tile, 0, pixelByGrey}).first;
+        it->second.tile.pixelByGrey = it->second.pixelByGrey.data();
     }
     it->second.lastUse = ++uses_;
     return it->second;
