@@ -372,17 +372,18 @@ class Painter {
             inside.intersected({0, 0, canvas_.frame.width(), canvas_.frame.height()});
         LayerDigest digest;
         if (box.empty() || !digestContent(layer, m, digest)) return std::nullopt;
-        cairo_surface_t* surface = canvas_.stores->rasterFor(digest.value, box, [&](cairo_t* cr) {
-            const Canvas canvas{cr,
-                                canvas_.surface,
-                                canvas_.frame,
-                                canvas_.images,
-                                canvas_.overlays,
-                                canvas_.grainedFills};
-            Painter painter(canvas, time_, shortcuts_, nullptr);
-            if (grain_) painter.foldGrain(*grain_, *grainOverlay_);
-            painter.drawContentOnly(layer, m, box);
-        });
+        cairo_surface_t* surface =
+            canvas_.stores->rasterFor(&layer, digest.value, box, [&](cairo_t* cr) {
+                const Canvas canvas{cr,
+                                    canvas_.surface,
+                                    canvas_.frame,
+                                    canvas_.images,
+                                    canvas_.overlays,
+                                    canvas_.grainedFills};
+                Painter painter(canvas, time_, shortcuts_, nullptr);
+                if (grain_) painter.foldGrain(*grain_, *grainOverlay_);
+                painter.drawContentOnly(layer, m, box);
+            });
         if (!surface) return std::nullopt;
         return Stored{surface, box, digest.value};
     }

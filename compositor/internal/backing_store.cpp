@@ -9,6 +9,9 @@ BackingStores::~BackingStores() {
 }
 
 void BackingStores::drop(std::unordered_map<std::uint64_t, Entry>::iterator it) {
+    if (auto owner = byLayer_.find(it->second.layer);
+        owner != byLayer_.end() && owner->second == it->first)
+        byLayer_.erase(owner);
     pixels_ -= it->second.area.area();
     cairo_surface_destroy(it->second.surface);
     entries_.erase(it);
@@ -31,13 +34,28 @@ void BackingStores::beginRender(double time, const PixelRect& frameSize) {
     ++frame_;
     for (auto it = entries_.begin(); it != entries_.end();) {
         auto next = std::next(it);
-        if (it->second.lastUsed + 1 < frame_) drop(it);
+        if (it->second.lastUsed + keptFrames < frame_) drop(it);
         it = next;
     }
     std::erase_if(lastSeen_, [&](const auto& seen) { return seen.second + 1 < frame_; });
 }
 
-cairo_surface_t* BackingStores::rasterFor(std::uint64_t key, const PixelRect& box,
+bool BackingStores::makeRoom(std::int64_t pixels) {
+    while (pixels_ + pixels > mostPixels_) {
+        auto oldest = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->second.lastUsed < frame_ &&
+                (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        // What this frame used may still be painted from.
+        if (oldest == entries_.end()) return false;
+        drop(oldest);
+    }
+    return true;
+}
+
+cairo_surface_t* BackingStores::rasterFor(const void* layer, std::uint64_t key,
+                                          const PixelRect& box,
                                           const std::function<void(cairo_t*)>& draw) {
     if (auto it = entries_.find(key); it != entries_.end()) {
         if (it->second.box == box) {
@@ -52,7 +70,11 @@ cairo_surface_t* BackingStores::rasterFor(std::uint64_t key, const PixelRect& bo
     const PixelRect area = PixelRect{box.x - marginPixels, box.y - marginPixels,
                                      box.width + 2 * marginPixels, box.height + 2 * marginPixels}
                                .intersected(frameRect_);
-    if (!drawnBefore || box.empty() || pixels_ + area.area() > mostPixels_) return nullptr;
+    if (!drawnBefore || box.empty()) return nullptr;
+    // The layer's earlier raster shows what it no longer does.
+    if (auto owned = byLayer_.find(layer); owned != byLayer_.end())
+        if (auto it = entries_.find(owned->second); it != entries_.end()) drop(it);
+    if (!makeRoom(area.area())) return nullptr;
 
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.width, area.height);
@@ -78,7 +100,8 @@ cairo_surface_t* BackingStores::rasterFor(std::uint64_t key, const PixelRect& bo
         cairo_surface_destroy(surface);
         throwIfFailed(status, "backing store");
     }
-    entries_[key] = {surface, box, area, frame_};
+    entries_[key] = {surface, box, area, frame_, layer};
+    byLayer_[layer] = key;
     pixels_ += area.area();
     return surface;
 }

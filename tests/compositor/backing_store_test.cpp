@@ -167,5 +167,34 @@ TEST(BackingStores, AChangedBlockIsDrawnAgainAndMemoryStaysBounded) {
     EXPECT_EQ(plain.backingStorePixels(), 0);
 }
 
+// A block left out of a few frames (its neighbour turning beside it) keeps its raster for
+// when it is drawn again; a block whose content changes keeps only its latest one.
+TEST(BackingStores, RastersOutlastFramesWithoutThemAndOneIsKeptPerLayer) {
+    Scene s = makeScene();
+    s.root->backgroundColor.reset();  // else the whole tree is one raster
+    Compositor stored(100, 50, 1);
+    stored.setBackingStoresEnabled(true);
+    for (double t : {0.0, 0.1}) stored.render(*s.root, t);
+    const std::int64_t bothBlocks = stored.backingStorePixels();
+    ASSERT_GT(bothBlocks, 0);
+
+    const PixelRect onlyNeighbour{70, 0, 30, 50}, onlyBlock{0, 0, 50, 50};
+    for (double t : {0.2, 0.3, 0.4}) stored.render(*s.root, t, onlyNeighbour);
+    EXPECT_EQ(stored.backingStorePixels(), bothBlocks);
+    stored.render(*s.root, 0.5, onlyBlock);
+    EXPECT_EQ(stored.backingStorePixels(), bothBlocks);
+
+    const Color grounds[] = {white, blue, red, white};
+    double t = 0.6;
+    for (const Color& ground : grounds) {
+        s.block->backgroundColor = ground;
+        for (int frame = 0; frame < 2; ++frame, t += 0.1) stored.render(*s.root, t);
+        EXPECT_EQ(stored.backingStorePixels(), bothBlocks);
+    }
+    Compositor fresh(100, 50, 1);
+    fresh.render(*s.root, t);
+    EXPECT_TRUE(samePixels(stored.frame(), fresh.frame()));
+}
+
 }  // namespace
 }  // namespace orvane
