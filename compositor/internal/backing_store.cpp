@@ -1,5 +1,7 @@
 #include "compositor/internal/backing_store.h"
 
+#include <utility>
+
 #include "compositor/internal/cairo_status.h"
 
 namespace orvane::compositing {
@@ -42,10 +44,14 @@ void BackingStores::beginRender(double time, const PixelRect& frameSize) {
 
 bool BackingStores::makeRoom(std::int64_t pixels) {
     while (pixels_ + pixels > mostPixels_) {
+        // Keys are digests (of layer addresses among others), so the map's order differs from
+        // run to run: the choice must not depend on it, or neither would the pictures.
         auto oldest = entries_.end();
         for (auto it = entries_.begin(); it != entries_.end(); ++it)
             if (it->second.lastUsed < frame_ &&
-                (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                (oldest == entries_.end() ||
+                 std::pair(it->second.lastUsed, it->second.made) <
+                     std::pair(oldest->second.lastUsed, oldest->second.made)))
                 oldest = it;
         // What this frame used may still be painted from.
         if (oldest == entries_.end()) return false;
@@ -100,7 +106,7 @@ cairo_surface_t* BackingStores::rasterFor(const void* layer, std::uint64_t key,
         cairo_surface_destroy(surface);
         throwIfFailed(status, "backing store");
     }
-    entries_[key] = {surface, box, area, frame_, layer};
+    entries_[key] = {surface, box, area, frame_, layer, made_++};
     byLayer_[layer] = key;
     pixels_ += area.area();
     return surface;

@@ -57,6 +57,7 @@ class BackingStores {
         PixelRect area;  // the surface's pixels: the box and a margin within the frame
         std::uint64_t lastUsed = 0;
         const void* layer = nullptr;
+        std::uint64_t made = 0;  // order of making: ties in lastUsed are broken by it
     };
     void drop(std::unordered_map<std::uint64_t, Entry>::iterator it);
     // Drops rasters unused in this frame, least recently used first, until `pixels` more fit;
@@ -67,6 +68,7 @@ class BackingStores {
     std::unordered_map<std::uint64_t, std::uint64_t> lastSeen_;  // key -> frame
     std::unordered_map<const void*, std::uint64_t> byLayer_;     // layer -> key of its raster
     std::uint64_t frame_ = 0;
+    std::uint64_t made_ = 0;
     double time_ = 0;
     bool started_ = false;
     PixelRect frameRect_;
