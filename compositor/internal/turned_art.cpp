@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -69,31 +70,49 @@ double squaredDistance(Point a, Point b) {
     return dx * dx + dy * dy;
 }
 
-// Marks the pixels of `area` within `reach` of the segment from a to b, row by row.
-void markNear(Point a, Point b, double reach, PixelRect area, MarkedChunks& marks) {
-    if (a.y > b.y) std::swap(a, b);
-    const double top = a.y - reach, bottom = b.y + reach;
+// Marks the pixels of `area` within `reach` of the quadrilateral hull of an edge from a0 to b0
+// and the same edge from a1 to b1, row by row: where the edge passes on its way when each end
+// goes straight to its new place.
+void markHull(const Point (&corners)[4], double reach, PixelRect area, MarkedChunks& marks) {
+    double top = corners[0].y, bottom = top, left = corners[0].x, right = left;
+    for (const Point& p : corners) {
+        top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+        left = std::min(left, p.x), right = std::max(right, p.x);
+    }
+    top -= reach, bottom += reach;
     if (!(bottom >= area.y && top < area.bottom())) return;  // also when not finite
     const int firstRow = std::max(area.y, int(std::floor(std::max(top, area.y - 2.0))) - 1);
     const int endRow =
         std::min(area.bottom(), int(std::ceil(std::min(bottom, area.bottom() + 2.0))) + 1);
-    const double left = std::max(std::min(a.x, b.x) - reach, double(area.x));
-    const double right = std::min(std::max(a.x, b.x) + reach, double(area.right()));
+    left = std::max(left - reach, double(area.x));
+    right = std::min(right + reach, double(area.right()));
     if (!(left <= right)) return;
-    // A short or steep segment marks its box, a chunk or so wider than its band at most.
-    const double dy = b.y - a.y;
-    if (!(dy > 0) || right - left <= 2 * reach + MarkedChunks::chunkPixels) {
+    // A narrow hull marks its box, a chunk or so wider than the hull at most.
+    if (right - left <= 2 * reach + MarkedChunks::chunkPixels) {
         for (int y = firstRow; y < endRow; ++y) marks.mark(y, left, right);
         return;
     }
-    // Otherwise the part of it within each row widened by the reach (x is monotone in y).
-    const double dxdy = (b.x - a.x) / dy;
+    // Otherwise the part of the hull within each row widened by the reach: the hull's edges
+    // are among the six segments between its corners, and the others lie inside it.
     for (int y = firstRow; y < endRow; ++y) {
-        const double lo = std::max(y - reach, a.y), hi = std::min(y + 1 + reach, b.y);
-        if (lo > hi) continue;
-        const double xa = a.x + (lo - a.y) * dxdy, xb = a.x + (hi - a.y) * dxdy;
-        marks.mark(y, std::max(std::min(xa, xb) - reach, left),
-                   std::min(std::max(xa, xb) + reach, right));
+        const double lo = y - reach, hi = y + 1 + reach;
+        double xMin = std::numeric_limits<double>::infinity(), xMax = -xMin;
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j) {
+                Point a = corners[i], b = corners[j];
+                if (a.y > b.y) std::swap(a, b);
+                if (b.y < lo || a.y > hi) continue;
+                if (b.y - a.y <= 0) {
+                    xMin = std::min({xMin, a.x, b.x}), xMax = std::max({xMax, a.x, b.x});
+                    continue;
+                }
+                const double dxdy = (b.x - a.x) / (b.y - a.y);
+                const double ya = std::max(a.y, lo), yb = std::min(b.y, hi);
+                const double xa = a.x + (ya - a.y) * dxdy, xb = a.x + (yb - a.y) * dxdy;
+                xMin = std::min({xMin, xa, xb}), xMax = std::max({xMax, xa, xb});
+            }
+        if (xMin <= xMax)
+            marks.mark(y, std::max(xMin - reach, left), std::min(xMax + reach, right));
     }
 }
 
@@ -141,14 +160,13 @@ bool markSwept(std::span<const TurnedShape> before, std::span<const TurnedShape>
                 if (!(squaredDistance(moved, q) <= tolerance * tolerance)) return false;
             }
 
-    // 3. Turned steadily from before to after, each point of an edge moves along an arc of
-    // that turn: within the arc's sagitta (half its chord times tan(turn / 4)) of its chord,
-    // whose midpoint lies on the edge halfway between, and whose half-length is at most the
-    // larger of the two ends' half-moves. A pixel changes only if some edge passes over it
-    // (its coverage by every shape is otherwise whole or none before and after), so each
-    // edge marks the pixels within that reach, a pixel more for the cells' rounding, of the
-    // halfway edge.
-    const double sagittaPerChord = std::tan(std::abs(turn) / 4);
+    // 3. A pixel changes only if the shapes cover it differently before and after. Let each
+    // point go straight to its new place: the outlines then move continuously, and a pixel
+    // whose square no edge meets on the way is covered the same (whole or not at all) all the
+    // way. An edge on its way stays within the hull of its two places, which is thin where
+    // the edge slides along itself, as the arcs of a turning ring do (a band as wide as the
+    // move around the halfway edge marked many pixels no edge crossed). Each edge marks the
+    // pixels that come within a quarter pixel of that hull, for the cells' rounding.
     for (std::size_t k = 0; k < before.size(); ++k)
         for (std::size_t j = 0; j < before[k].polygons.size(); ++j) {
             const std::vector<Point>& p0 = before[k].polygons[j];
@@ -156,12 +174,8 @@ bool markSwept(std::span<const TurnedShape> before, std::span<const TurnedShape>
             const std::size_t n = p0.size();
             for (std::size_t i = 0; i < n; ++i) {
                 const std::size_t e = i + 1 == n ? 0 : i + 1;  // closed
-                const double halfChord = std::sqrt(std::max(squaredDistance(p0[i], p1[i]),
-                                                            squaredDistance(p0[e], p1[e]))) /
-                                         2;
-                const double reach = halfChord * (1 + sagittaPerChord) + 1 + tolerance;
-                markNear({(p0[i].x + p1[i].x) / 2, (p0[i].y + p1[i].y) / 2},
-                         {(p0[e].x + p1[e].x) / 2, (p0[e].y + p1[e].y) / 2}, reach, within, marks);
+                const Point corners[4] = {p0[i], p0[e], p1[i], p1[e]};
+                markHull(corners, 0.25, within, marks);
             }
         }
     return true;

@@ -30,7 +30,7 @@ struct TurnedShape {
 // The pixels of an area, in chunks of `chunkPixels` along each row, some of them marked.
 class MarkedChunks {
   public:
-    static constexpr int chunkPixels = 8;
+    static constexpr int chunkPixels = 4;
 
     explicit MarkedChunks(PixelRect area);
     PixelRect area() const { return area_; }

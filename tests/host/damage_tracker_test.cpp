@@ -17,19 +17,28 @@ TEST(Presenter, MatchesAFullRedrawThroughARunningScene) {
     // reveals and clean-ups all happen within the ten seconds. Told that only time moved
     // whenever the scene's tick left its layers alone (as the show driver tells it), the
     // tracker must still see every change. What update returns is all a screen gets: a copy
-    // kept up to date with only those rectangles must show the frame.
+    // kept up to date with only those rectangles must show the frame. Few frames a second
+    // over large blocks turn art far between frames, as a large screen's turns do.
+    struct Case {
+        Size size;
+        double scale;
+        int framesPerSecond;
+        std::uint64_t seed;
+    };
     for (const bool followTicks : {false, true}) {
-        for (double scale : {1.0, 1.5}) {
-            const Size size{240, 150};
-            OrvaneScene scene(size, scale, 0x5eed);
+        for (const auto& [size, scale, framesPerSecond, seed] :
+             {Case{{240, 150}, 1, 20, 0x5eed}, Case{{240, 150}, 1.5, 20, 0x5eed},
+              Case{{480, 300}, 2, 5, 1}}) {
+            OrvaneScene scene(size, scale, seed);
             Presenter presenter;
             presenter.uploadChangedTilesFrom(0);  // however small the frame
             std::int64_t partialFrames = 0, quietFrames = 0;
             std::uint64_t changesSeen = ~std::uint64_t{0};
             std::vector<std::uint32_t> screen;
             int tick = 0;
-            for (int j = 0; j < 10 * 20; ++j) {
-                const double t = 1000 + j / 20.0;
+            const int frames = 10 * framesPerSecond;
+            for (int j = 0; j < frames; ++j) {
+                const double t = 1000 + j / double(framesPerSecond);
                 while (1000 + tick / 15.0 <= t) scene.tick(1000 + tick++ / 15.0);
                 const bool quiet = followTicks && scene.treeChanges() == changesSeen;
                 changesSeen = scene.treeChanges();
@@ -59,7 +68,7 @@ TEST(Presenter, MatchesAFullRedrawThroughARunningScene) {
             }
             EXPECT_GT(partialFrames, 0) << "every frame was redrawn whole";
             if (followTicks) {
-                EXPECT_GT(quietFrames, 100) << "few ticks left the layers alone";
+                EXPECT_GT(quietFrames, frames / 2) << "few ticks left the layers alone";
             }
         }
     }
