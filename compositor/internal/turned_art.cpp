@@ -94,23 +94,31 @@ void markHull(const Point (&corners)[4], double reach, PixelRect area, MarkedChu
     }
     // Otherwise the part of the hull within each row widened by the reach: the hull's edges
     // are among the six segments between its corners, and the others lie inside it.
+    struct Segment {
+        Point a, b;  // a above
+        double dxdy;
+    };
+    Segment segments[6];
+    int count = 0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j) {
+            Point a = corners[i], b = corners[j];
+            if (a.y > b.y) std::swap(a, b);
+            segments[count++] = {a, b, b.y - a.y <= 0 ? 0 : (b.x - a.x) / (b.y - a.y)};
+        }
     for (int y = firstRow; y < endRow; ++y) {
         const double lo = y - reach, hi = y + 1 + reach;
         double xMin = std::numeric_limits<double>::infinity(), xMax = -xMin;
-        for (int i = 0; i < 4; ++i)
-            for (int j = i + 1; j < 4; ++j) {
-                Point a = corners[i], b = corners[j];
-                if (a.y > b.y) std::swap(a, b);
-                if (b.y < lo || a.y > hi) continue;
-                if (b.y - a.y <= 0) {
-                    xMin = std::min({xMin, a.x, b.x}), xMax = std::max({xMax, a.x, b.x});
-                    continue;
-                }
-                const double dxdy = (b.x - a.x) / (b.y - a.y);
-                const double ya = std::max(a.y, lo), yb = std::min(b.y, hi);
-                const double xa = a.x + (ya - a.y) * dxdy, xb = a.x + (yb - a.y) * dxdy;
-                xMin = std::min({xMin, xa, xb}), xMax = std::max({xMax, xa, xb});
+        for (const auto& [a, b, dxdy] : segments) {
+            if (b.y < lo || a.y > hi) continue;
+            if (b.y - a.y <= 0) {
+                xMin = std::min({xMin, a.x, b.x}), xMax = std::max({xMax, a.x, b.x});
+                continue;
             }
+            const double ya = std::max(a.y, lo), yb = std::min(b.y, hi);
+            const double xa = a.x + (ya - a.y) * dxdy, xb = a.x + (yb - a.y) * dxdy;
+            xMin = std::min({xMin, xa, xb}), xMax = std::max({xMax, xa, xb});
+        }
         if (xMin <= xMax)
             marks.mark(y, std::max(xMin - reach, left), std::min(xMax + reach, right));
     }
