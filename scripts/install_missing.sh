@@ -15,6 +15,10 @@ install_missing() {
   fi
   echo "orvane: installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # One install at a time: builds started side by side would otherwise fail on apt's locks.
+  (
+    flock 9
+    apt-get update -qq
+    apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" >/dev/null
+  ) 9>/var/lock/orvane-apt.lock
 }
