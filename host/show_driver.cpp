@@ -9,6 +9,11 @@
 
 namespace orvane {
 
+namespace {
+// A slot and the time it was meant to be may differ in the last bits of the double.
+double roundingSlack(double time) { return 1e-9 + std::abs(time) * 2e-15; }
+}  // namespace
+
 ShowDriver::ShowDriver(OrvaneSaverView& view, double drawInterval, Presenter::Redraw redraw)
     : view_(view), presenter_(redraw), drawInterval_(drawInterval) {}
 
@@ -63,8 +68,14 @@ double ShowDriver::step(double now, ShowSurface& surface) {
     // The view's frames wait for the next slot too: drawn on arrival they would add up to 15
     // redraws a second to the capped ones while anything moves.
     const bool capped = now < earliestDraw_;
+    // Nor does a frame drawn between slots (a tick off the grid) take the place of a slot's
+    // redraw due within the interval: it would push that redraw and the ones after it a slot
+    // on, and drop a frame of what moves.
+    const bool slotSoon = now < nextDraw_ && nextDraw_ < now + drawInterval_;
     if (due && capped) {
         nextDraw_ = earliestDraw_;
+    } else if (due && slotSoon && !slotKeptBy(now)) {
+        // the redraw waits for nextDraw_
     } else if (due) {
         redrawOwed_ = false;
         overlayOwed_ = false;
@@ -76,6 +87,7 @@ double ShowDriver::step(double now, ShowSurface& surface) {
         if (tickDrawn) dueAt = std::max(dueAt, *tickDrawn);
         if (!(now - dueAt < drawInterval_ / 2)) dueAt = now;
         earliestDraw_ = slotAfter(dueAt);
+        ++redraws_;
         const auto& redrawn =
             presenter_.update(root, points, view_.backingScale(), now,
                               layersTouched_ ? DamageTracker::Change::anything
@@ -103,7 +115,7 @@ double ShowDriver::step(double now, ShowSurface& surface) {
         }
         layersTouched_ = false;
         const AnimationSchedule schedule = animationTimes_->at(now);
-        nextDraw_ = schedule.moving ? earliestDraw_ : schedule.nextBegin;
+        nextDraw_ = schedule.moving ? earliestDraw_ : slotAtOrAfter(schedule.nextBegin);
     }
     const double next = std::min(ticks_->tickTime(nextTick_), nextDraw_);
     return frameRate_ ? std::min(next, frameRate_->nextUpdate()) : next;
@@ -111,12 +123,43 @@ double ShowDriver::step(double now, ShowSurface& surface) {
 
 double ShowDriver::slotAfter(double dueAt) const {
     if (!slots_) return dueAt;
-    // A slot and the time it was meant to be may differ in the last bits of the double.
-    const double slack = 1e-9 + std::abs(dueAt) * 2e-15;
-    double slot = slots_->tickTime(slots_->ticksDueBy(dueAt + drawInterval_ - slack));
-    const double tick = ticks_->tickTime(ticks_->ticksDueBy(slot - slack));
-    if (tick <= slot + drawInterval_ / 4) slot = tick;
-    return slot;
+    const double slack = roundingSlack(dueAt);
+    // 1. A redraw on its slot, or on a tick standing in for it, is followed by the next slot:
+    // counted from the tick's own time, the next slot a whole interval on would be the one
+    // after, and a frame of the motion would be dropped.
+    if (const std::optional<std::int64_t> kept = slotKeptBy(dueAt)) {
+        // A slot's redraw on a tick that stood in for it late, followed by the next slot's
+        // on time, would come closer than the cap allows (-delay promises at least that
+        // long): it waits the rest, within the next slot's quarter.
+        const double next = tickStandingInFor(slots_->tickTime(*kept + 1));
+        return next < dueAt + drawInterval_ - slack ? dueAt + drawInterval_ : next;
+    }
+    // 2. A redraw off the grid (one nothing scheduled) keeps a whole interval to the next.
+    return tickStandingInFor(slots_->tickTime(slots_->ticksDueBy(dueAt + drawInterval_ - slack)));
+}
+
+std::optional<std::int64_t> ShowDriver::slotKeptBy(double time) const {
+    if (!slots_) return std::nullopt;
+    const double slack = roundingSlack(time);
+    const std::int64_t slot = slots_->ticksDueBy(time + slack) - 1;
+    if (time - slots_->tickTime(slot) <= drawInterval_ / 4 + slack) return slot;
+    return std::nullopt;
+}
+
+double ShowDriver::slotAtOrAfter(double time) const {
+    if (!slots_ || !std::isfinite(time)) return time;
+    // The first slot not before `time`, exactly: a redraw an ulp before an animation's begin
+    // would show it not yet moving.
+    std::int64_t slot = slots_->ticksDueBy(time);
+    if (slot > 0 && slots_->tickTime(slot - 1) == time) --slot;
+    return tickStandingInFor(slots_->tickTime(slot));
+}
+
+double ShowDriver::tickStandingInFor(double slot) const {
+    // A tick at most a quarter interval after the slot takes its place, so that the view's
+    // frame and the redraw share one wake-up.
+    const double tick = ticks_->tickTime(ticks_->ticksDueBy(slot - roundingSlack(slot)));
+    return tick <= slot + drawInterval_ / 4 ? tick : slot;
 }
 
 void ShowDriver::showFrameRate() {

@@ -62,13 +62,24 @@ class ShowDriver {
     // Draw in the host's memory (Presenter::drawInto).
     void drawInto(Presenter::FrameMemory memory) { presenter_.drawInto(std::move(memory)); }
     std::uint64_t framesDrawn() const { return framesDrawn_; }
+    // The redraws so far, presented or not (one where nothing changed presents nothing).
+    std::uint64_t redraws() const { return redraws_; }
     // The view's frames so far.
     std::uint64_t viewFrames() const { return viewFrames_; }
 
   private:
-    // The slot for the redraw after one due at `dueAt`: the first slot a draw interval on,
-    // or a tick at most a quarter interval after that slot (it then shows the view's frame).
+    // The slot for the redraw after one due at `dueAt`: the next slot when that redraw kept
+    // one (on it or on a tick standing in for it), else the first slot a draw interval on; a
+    // tick at most a quarter interval after the slot takes its place (it then shows the
+    // view's frame).
     double slotAfter(double dueAt) const;
+    // The first slot at or after `time` (an animation's begin), or the tick standing in for
+    // it; `time` itself without slots.
+    double slotAtOrAfter(double time) const;
+    double tickStandingInFor(double slot) const;
+    // The slot a redraw at `time` keeps: one it is on, or a quarter interval late for at
+    // most (a tick standing in); none off the grid or without slots.
+    std::optional<std::int64_t> slotKeptBy(double time) const;
 
     OrvaneSaverView& view_;
     Presenter presenter_;
@@ -99,6 +110,7 @@ class ShowDriver {
     std::unique_ptr<FrameRateOverlay> frameRate_;   // where the presenter's pointer stays valid
     bool overlayOwed_ = false;                      // its text changed since it was drawn
     std::uint64_t framesDrawn_ = 0;
+    std::uint64_t redraws_ = 0;
     std::uint64_t viewFrames_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +208,86 @@ TEST(ShowDriver, RedrawsKeepToTheTicksGridWhenTheHostWakesLate) {
     EXPECT_GT(movingWakes, 60);
     EXPECT_EQ(driver.viewFrames(), 8u * 15);
 }
+// Pacing while motion starts: a beat's animations begin a moment after the tick that made
+// them (now + 0.05), between slots. With a host that wakes exactly when asked, every slot from
+// an animation's begin to its end must be a redraw, the first on the first slot at or after the
+// begin: a redraw placed at the begin itself, off the grid, pushed the next one two slots on,
+// and the turn started with a dropped frame.
+void collectBegins(const Layer& layer, std::set<double>& begins) {
+    for (const auto& entry : layer.animations()) begins.insert(entry.second.beginTime);
+    if (layer.mask) collectBegins(*layer.mask, begins);
+    for (const LayerRef& child : layer.sublayers()) collectBegins(*child, begins);
+}
+
+TEST(ShowDriver, WhileAnythingMovesEverySlotIsARedraw) {
+    struct Case {
+        const char* what;
+        double drawInterval;
+        double late = 0;  // how long after the asked time the host wakes
+    };
+    const Case cases[] = {
+        {"60 a second", 1.0 / 60},
+        {"30 a second", 1.0 / 30},
+        {"-delay 20000", 0.02},      // ticks fall between slots
+        {"-delay 20833", 0.020833},  // some ticks stand in for the slot just before them
+        {"60 a second, waking late", 1.0 / 60, 0.0007},  // as the X11 hack's poll does
+    };
+    for (const Case& c : cases) {
+        testing::FakePlatform platform;
+        OrvaneSaverView view(platform);
+        view.setFrameSize({240, 135});
+        ShowDriver driver(view, c.drawInterval);
+        FakeScreen screen(240, 135);
+        const double start = 1000, end = start + 60;
+        const FrameClock slots{start, 1 / c.drawInterval};
+        // The slot a redraw at `t` keeps: the last at or before it, a tick standing in for it
+        // up to a quarter interval later.
+        const auto slotOf = [&](double t) {
+            const std::int64_t slot = slots.ticksDueBy(t + 1e-9) - 1;
+            EXPECT_LE(t - slots.tickTime(slot), c.drawInterval / 4 + 1e-9)
+                << c.what << ": a redraw off the grid at " << t;
+            return slot;
+        };
+
+        std::vector<double> redraws;
+        std::vector<bool> movingAt;  // at each redraw
+        std::set<double> begins;
+        std::uint64_t redrawsBefore = 0;
+        for (double now = start; now < end;) {
+            const double wake = driver.step(now, screen);
+            ASSERT_GT(wake, now);
+            if (driver.redraws() > redrawsBefore) {
+                redrawsBefore = driver.redraws();
+                redraws.push_back(now);
+                movingAt.push_back(animationScheduleAt(*view.hostLayer(), now).moving);
+            }
+            collectBegins(*view.hostLayer(), begins);
+            now = wake + c.late;
+        }
+        ASSERT_GT(begins.size(), 50u) << c.what;  // reveal waves and several beats
+
+        int movingRedraws = 0;
+        for (std::size_t i = 0; i + 1 < redraws.size(); ++i)
+            if (movingAt[i]) {
+                ++movingRedraws;
+                ASSERT_EQ(slotOf(redraws[i + 1]), slotOf(redraws[i]) + 1)
+                    << c.what << ": moving at " << redraws[i] << ", next redraw at "
+                    << redraws[i + 1];
+            }
+        EXPECT_GT(movingRedraws, 20 / c.drawInterval) << c.what;
+
+        for (const double begin : begins) {
+            if (!(begin > start && begin < end - 1)) continue;
+            const auto first = std::lower_bound(redraws.begin(), redraws.end(), begin);
+            ASSERT_NE(first, redraws.end()) << c.what;
+            std::int64_t firstSlot = slots.ticksDueBy(begin);
+            if (firstSlot > 0 && slots.tickTime(firstSlot - 1) == begin) --firstSlot;
+            EXPECT_LE(slotOf(*first), firstSlot)
+                << c.what << ": an animation begins at " << begin << ", first redraw at " << *first;
+        }
+    }
+}
+
 // The macOS view paces itself by the step's answer with no redraw interval of its own: a
 // wake at or before `now` keeps its display link running, a later one pauses it until then.
 // So the answer must say "now" exactly while something moves, and the rectangles it is handed
