@@ -66,7 +66,8 @@ std::string printable(std::string_view text) {
         }
         const std::size_t length = sequenceLength(text, at);
         // U+0080 to U+009F, the C1 controls (CSI among them), are C2 80 to C2 9F.
-        const bool control = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+        const bool control =
+            length == 2 && c == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
         if (length == 0 || control) {
             for (std::size_t i = 0; i < (length == 0 ? 1 : length); ++i)
                 appendEscaped(out, static_cast<unsigned char>(text[at + i]));

@@ -135,6 +135,7 @@ void AtomicFile::sync() {
 }
 
 void AtomicFile::renameIntoPlace() {
+    if (!pending_) throw Unavailable("cannot write '" + destination_ + "': already finished");
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int error = errno;
         discard();
@@ -143,9 +144,17 @@ void AtomicFile::renameIntoPlace() {
     pending_ = false;
 }
 
-void AtomicFile::commit() {
-    sync();
+void AtomicFile::commit(Sync sync) {
+    if (sync == Sync::now) this->sync();
     renameIntoPlace();
+}
+
+void syncFileSystemOf(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0 && ::syncfs(fd) != 0) error = errno;
+    if (fd >= 0) ::close(fd);
+    if (error != 0) throwFileError("cannot write '" + path + "'", error);
 }
 
 void AtomicFile::commitTogether(AtomicFile& first, AtomicFile& second) {

@@ -32,9 +32,11 @@ class AtomicFile {
     void write(std::span<const unsigned char> bytes);
     void write(std::string_view text);
 
-    // Syncs the temporary file and renames it onto the destination. Throws Unavailable on
-    // failure, and the temporary file is then removed.
-    void commit();
+    // Syncs the temporary file (unless the caller syncs many files at once with
+    // syncFileSystemOf) and renames it onto the destination. Throws Unavailable on failure, and
+    // the temporary file is then removed.
+    enum class Sync { now, byCaller };
+    void commit(Sync sync = Sync::now);
     // Both files, or neither: when the second cannot be put in place, the first destination
     // gets back what it held (kept meanwhile as a hard link, where the file system has them).
     static void commitTogether(AtomicFile& first, AtomicFile& second);
@@ -50,6 +52,10 @@ class AtomicFile {
     std::string temporary_;
     bool pending_ = true;
 };
+
+// Waits for every write to the file system holding `path` to reach its disk; Unavailable when
+// one failed. One call costs about what syncing one file does, however many were written.
+void syncFileSystemOf(const std::string& path);
 
 // Writes `text` to `destination` through an AtomicFile.
 void writeTextFileAtomically(const std::string& destination, std::string_view text);

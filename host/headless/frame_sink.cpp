@@ -84,6 +84,7 @@ class PngDirectory final : public PngFrameDirectory {
     void finish() override {
         if (const std::string left = removeEarlierFrames(); !left.empty())
             throw Unavailable("cannot remove '" + left + "', a frame of an earlier render");
+        syncFileSystemOf(directory_);
     }
     std::int64_t framesWritten() const override { return written_; }
 
@@ -95,7 +96,8 @@ class PngDirectory final : public PngFrameDirectory {
         // Renamed into place whole, so an interrupted render leaves only complete frames.
         AtomicFile file((std::filesystem::path(directory_) / name).string());
         file.write(encoded_);  // its Unavailable ends a render with status 1
-        file.commit();
+        // Syncing each frame would cost more than encoding it: finish() syncs them all.
+        file.commit(AtomicFile::Sync::byCaller);
         earlier_.erase(name);
         ++written_;
     }

@@ -97,7 +97,8 @@ class HostileOutputs : public ::testing::Test {
     // A shell line in `dir` with the orvane binary as $O and bin/ first on PATH.
     testing::Outcome shell(const std::string& line) {
         return testing::runToEnd(
-            {"/bin/sh", "-c", "cd '" + dir.string() + "' && export PATH=\"$PWD/bin:$PATH\" && " + line},
+            {"/bin/sh", "-c",
+             "cd '" + dir.string() + "' && export PATH=\"$PWD/bin:$PATH\" && " + line},
             {{"O", ORVANE_BINARY}});
     }
     // bin/ffmpeg as this shell script; none: the real one (from the rest of PATH).
@@ -138,8 +139,7 @@ class HostileOutputs : public ::testing::Test {
 // leaves the files that were there as they were and nothing else.
 TEST_F(HostileOutputs, AFailingEnvironmentLeavesWhatWasThere) {
     // The still's two files, measured where there is room.
-    ASSERT_EQ(shell("\"$O\" still --size 320x180 --scale 1 --out p.png --layers p.json").status,
-              0);
+    ASSERT_EQ(shell("\"$O\" still --size 320x180 --scale 1 --out p.png --layers p.json").status, 0);
     const std::uintmax_t pictureBytes = fs::file_size(dir / "p.png");
     const std::uintmax_t layersBytes = fs::file_size(dir / "p.json");
     ASSERT_GT(layersBytes, 32u * 1024) << "the layers must not fit in the space left below";
@@ -148,34 +148,56 @@ TEST_F(HostileOutputs, AFailingEnvironmentLeavesWhatWasThere) {
 
     struct Case {
         std::string what;
-        std::string ffmpeg;           // the encoder's script; empty: the real one
-        std::uintmax_t freeBytes;     // on the small disk; 0: no small disk
-        std::string line;             // in dir; files under "small/" when there is a small disk
-        std::vector<std::string> old; // files there before, each kept as it was
+        std::string ffmpeg;            // the encoder's script; empty: the real one
+        std::uintmax_t freeBytes;      // on the small disk; 0: no small disk
+        std::string line;              // in dir; files under "small/" when there is a small disk
+        std::vector<std::string> old;  // files there before, each kept as it was
     };
     const std::string video = "\"$O\" render --size 320x180 --seconds 2 --out ";
     const std::string readsAll = "cat >/dev/null; ";
     const std::string out = "eval out=\\${$#}; out=${out#file:}; ";
     std::vector<Case> cases = {
         {"an encoder that writes nothing", readsAll + "exit 0", 0, video + "b.mp4", {"b.mp4"}},
-        {"an encoder that writes an empty file", out + readsAll + ": > \"$out\"; exit 0", 0,
-         video + "b.webm", {"b.webm"}},
-        {"an mp4 cut short", out + readsAll + "printf '\\000\\000\\000\\030ftypisom\\000\\000\\002\\000"
-                                     "isomiso2\\000\\000\\100\\000mdat' > \"$out\"",
-         0, video + "b.mp4", {"b.mp4"}},
-        {"a gif cut short", out + readsAll + "printf 'GIF89a\\001\\000\\001\\000' > \"$out\"", 0,
-         video + "b.gif", {"b.gif"}},
-        {"a file size limit under a still", "", 0,
-         "ulimit -f 20; exec \"$O\" still --size 640x360 --scale 1 --out x.png", {"x.png"}},
-        {"a file size limit under the encoder", "", 0, "ulimit -f 20; exec " + video + "b.mp4",
+        {"an encoder that writes an empty file",
+         out + readsAll + ": > \"$out\"; exit 0",
+         0,
+         video + "b.webm",
+         {"b.webm"}},
+        {"an mp4 cut short",
+         out + readsAll +
+             "printf '\\000\\000\\000\\030ftypisom\\000\\000\\002\\000"
+             "isomiso2\\000\\000\\100\\000mdat' > \"$out\"",
+         0,
+         video + "b.mp4",
+         {"b.mp4"}},
+        {"a gif cut short",
+         out + readsAll + "printf 'GIF89a\\001\\000\\001\\000' > \"$out\"",
+         0,
+         video + "b.gif",
+         {"b.gif"}},
+        {"a file size limit under a still",
+         "",
+         0,
+         "ulimit -f 20; exec \"$O\" still --size 640x360 --scale 1 --out x.png",
+         {"x.png"}},
+        {"a file size limit under the encoder",
+         "",
+         0,
+         "ulimit -f 20; exec " + video + "b.mp4",
          {"b.mp4"}},
     };
     for (const char* name : {"b.mp4", "b.webm", "b.gif"})
-        cases.push_back({std::string("a full disk under ") + name, "", 16 * 1024,
-                         video + "small/" + name, {std::string("small/") + name}});
-    cases.push_back({"a full disk under a still's layers", "", pictureBytes + 16 * 1024,
-                     "\"$O\" still --size 320x180 --scale 1 --out small/p.png --layers small/p.json",
-                     {"small/p.png", "small/p.json"}});
+        cases.push_back({std::string("a full disk under ") + name,
+                         "",
+                         16 * 1024,
+                         video + "small/" + name,
+                         {std::string("small/") + name}});
+    cases.push_back(
+        {"a full disk under a still's layers",
+         "",
+         pictureBytes + 16 * 1024,
+         "\"$O\" still --size 320x180 --scale 1 --out small/p.png --layers small/p.json",
+         {"small/p.png", "small/p.json"}});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,9 +222,10 @@ TEST_F(HostileOutputs, AFailingEnvironmentLeavesWhatWasThere) {
         const fs::path where = c.freeBytes > 0 ? small() : dir;
         for (const std::string& name : entries(where))
             EXPECT_TRUE(name == "bin" || name == "small" || name == "filler" ||
-                        std::find_if(c.old.begin(), c.old.end(), [&](const std::string& old) {
-                            return fs::path(old).filename() == name;
-                        }) != c.old.end())
+                        std::find_if(c.old.begin(), c.old.end(),
+                                     [&](const std::string& old) {
+                                         return fs::path(old).filename() == name;
+                                     }) != c.old.end())
                 << "left behind: " << name;
         for (const std::string& file : c.old) fs::remove(dir / file);
     }
@@ -225,8 +248,8 @@ TEST_F(HostileOutputs, ASignalEndsARenderWhateverTheEncoderDoes) {
         {"a PNG directory", "", false},
     };
     if (haveFfmpeg())
-        cases.push_back({"a stopped ffmpeg",
-                         "echo $$ > pid; PATH=${PATH#*:}; exec ffmpeg \"$@\"", true});
+        cases.push_back(
+            {"a stopped ffmpeg", "echo $$ > pid; PATH=${PATH#*:}; exec ffmpeg \"$@\"", true});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fakeFfmpeg(c.ffmpeg);
@@ -234,11 +257,12 @@ TEST_F(HostileOutputs, ASignalEndsARenderWhateverTheEncoderDoes) {
             if (name != "bin") fs::remove_all(dir / name);
         const bool video = !c.ffmpeg.empty();
         const fs::path out = dir / (video ? "show.mp4" : "frames");
-        testing::ChildProcess render(
-            {"/bin/sh", "-c",
-             "cd '" + dir.string() + "' && PATH=\"$PWD/bin:$PATH\" exec \"$O\" render --size "
-                                     "1280x720 --seconds 600 --out " + out.string()},
-            {{"O", ORVANE_BINARY}});
+        testing::ChildProcess render({"/bin/sh", "-c",
+                                      "cd '" + dir.string() +
+                                          "' && PATH=\"$PWD/bin:$PATH\" exec \"$O\" render --size "
+                                          "1280x720 --seconds 600 --out " +
+                                          out.string()},
+                                     {{"O", ORVANE_BINARY}});
         // Under way: the encoder started, or frames written.
         const auto started = [&] {
             return video ? fs::exists(dir / "pid") && !contents(dir / "pid").empty()
@@ -300,7 +324,8 @@ TEST_F(HostileOutputs, OutputNamesFollowOneRule) {
         // Names up to the file system's longest: the temporary name must fit too.
         {still + "--out " + longName, 0, "", longName},
         {still + "--out " + longestName, 0, "", longestName},
-        {render + "--out " + std::string(240, 'd'), 0, "", std::string(240, 'd') + "/frame-00000.png"},
+        {render + "--out " + std::string(240, 'd'), 0, "",
+         std::string(240, 'd') + "/frame-00000.png"},
         {still + "--out " + tooLongName, 2, "too long", tooLongName},
         {render + "--out " + tooLongPath + "x.mp4", 2, "too long", ""},
         {render + "--out " + tooLongPath, 2, "too long", ""},
@@ -326,7 +351,8 @@ TEST_F(HostileOutputs, OutputNamesFollowOneRule) {
         {"motifs --side 16 --out M.PNG", 0, "", "M.PNG"},
         {"motifs --side 16 --out sheet", 0, "", "sheet"},
     };
-    if (haveFfmpeg()) cases.push_back({render + "--out " + longName + ".mp4", 0, "", longName + ".mp4"});
+    if (haveFfmpeg())
+        cases.push_back({render + "--out " + longName + ".mp4", 0, "", longName + ".mp4"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.substr(0, 200));
         const auto outcome = shell("\"$O\" " + c.arguments);
@@ -336,8 +362,7 @@ TEST_F(HostileOutputs, OutputNamesFollowOneRule) {
             EXPECT_NE(outcome.errors.find(c.says), std::string::npos) << outcome.errors;
             EXPECT_EQ(outcome.errors.find_first_of("\r\033\t"), std::string::npos)
                 << outcome.errors;
-            EXPECT_EQ(outcome.errors.find("filesystem error"), std::string::npos)
-                << outcome.errors;
+            EXPECT_EQ(outcome.errors.find("filesystem error"), std::string::npos) << outcome.errors;
         }
         if (!c.written.empty()) {
             std::error_code ec;
