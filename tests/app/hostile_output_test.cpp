@@ -8,6 +8,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -81,7 +82,7 @@ bool processGroupAlive(pid_t group) {
 }
 
 class HostileOutputs : public ::testing::Test {
-  protected:
+  public:
     HostileOutputs() {
         dir = fs::temp_directory_path() /
               ("orvane-hostile-" + std::to_string(::getpid()) + "-" +
@@ -134,100 +135,98 @@ class HostileOutputs : public ::testing::Test {
     bool mounted_ = false;
 };
 
-// Rows: a full disk under a video or a still and its layers, an encoder that says it worked
-// and wrote nothing whole, a file size limit. Each ends with status 1 and one line, and
-// leaves the files that were there as they were and nothing else.
-TEST_F(HostileOutputs, AFailingEnvironmentLeavesWhatWasThere) {
-    // The still's two files, measured where there is room.
-    ASSERT_EQ(shell("\"$O\" still --size 320x180 --scale 1 --out p.png --layers p.json").status, 0);
-    const std::uintmax_t pictureBytes = fs::file_size(dir / "p.png");
-    const std::uintmax_t layersBytes = fs::file_size(dir / "p.json");
-    ASSERT_GT(layersBytes, 32u * 1024) << "the layers must not fit in the space left below";
-    fs::remove(dir / "p.png");
-    fs::remove(dir / "p.json");
+// A failure of the environment: status 1 and one line, the files that were there as they
+// were and nothing else beside them.
+struct EnvironmentCase {
+    std::string what;
+    std::string ffmpeg;            // the encoder's script; empty: the real one
+    std::string line;              // a shell line in the test's directory
+    std::vector<std::string> old;  // files there before, each to be kept as it was
+};
 
-    struct Case {
-        std::string what;
-        std::string ffmpeg;            // the encoder's script; empty: the real one
-        std::uintmax_t freeBytes;      // on the small disk; 0: no small disk
-        std::string line;              // in dir; files under "small/" when there is a small disk
-        std::vector<std::string> old;  // files there before, each kept as it was
-    };
-    const std::string video = "\"$O\" render --size 320x180 --seconds 2 --out ";
+const std::string videoRender = "\"$O\" render --size 320x180 --seconds 2 --out ";
+
+void expectWhatWasThereKept(HostileOutputs& test, const EnvironmentCase& c, const fs::path& where) {
+    SCOPED_TRACE(c.what);
+    test.fakeFfmpeg(c.ffmpeg);
+    for (const std::string& file : c.old) writeText(test.dir / file, "what was there: " + file);
+    // ffmpeg's own lines (it names its errors in brackets or as "Error ...") set aside.
+    const auto outcome = test.shell(
+        "(" + c.line + ") 2>err; s=$?; grep -v '^\\[\\|^Error' err >&2; rm err; exit $s");
+    EXPECT_EQ(outcome.status, 1) << outcome.errors;
+    EXPECT_TRUE(testing::isOneLine(outcome.errors)) << outcome.errors;
+    for (const std::string& file : c.old)
+        EXPECT_TRUE(contents(test.dir / file) == "what was there: " + file) << file << " changed";
+    // No temporary file, no half-written picture beside the old one.
+    for (const std::string& name : entries(where)) {
+        const bool old = std::any_of(c.old.begin(), c.old.end(), [&](const std::string& file) {
+            return fs::path(file).filename() == name;
+        });
+        EXPECT_TRUE(old || name == "bin" || name == "small" || name == "filler")
+            << "left behind: " << name;
+    }
+    for (const std::string& file : c.old) fs::remove(test.dir / file);
+}
+
+// An encoder that says it worked over a file it did not write whole, and a file size limit.
+TEST_F(HostileOutputs, AFailingEnvironmentLeavesWhatWasThere) {
     const std::string readsAll = "cat >/dev/null; ";
-    const std::string out = "eval out=\\${$#}; out=${out#file:}; ";
-    std::vector<Case> cases = {
-        {"an encoder that writes nothing", readsAll + "exit 0", 0, video + "b.mp4", {"b.mp4"}},
+    const std::string out = "eval out=\\${$#}; out=${out#file:}; " + readsAll;
+    const std::vector<EnvironmentCase> cases = {
+        {"an encoder that writes nothing", readsAll + "exit 0", videoRender + "b.mp4", {"b.mp4"}},
         {"an encoder that writes an empty file",
-         out + readsAll + ": > \"$out\"; exit 0",
-         0,
-         video + "b.webm",
+         out + ": > \"$out\"",
+         videoRender + "b.webm",
          {"b.webm"}},
         {"an mp4 cut short",
-         out + readsAll +
-             "printf '\\000\\000\\000\\030ftypisom\\000\\000\\002\\000"
-             "isomiso2\\000\\000\\100\\000mdat' > \"$out\"",
-         0,
-         video + "b.mp4",
+         out + "printf '\\000\\000\\000\\030ftypisom\\000\\000\\002\\000isomiso2"
+               "\\000\\000\\100\\000mdat' > \"$out\"",
+         videoRender + "b.mp4",
          {"b.mp4"}},
         {"a gif cut short",
-         out + readsAll + "printf 'GIF89a\\001\\000\\001\\000' > \"$out\"",
-         0,
-         video + "b.gif",
+         out + "printf 'GIF89a\\001\\000\\001\\000' > \"$out\"",
+         videoRender + "b.gif",
          {"b.gif"}},
         {"a file size limit under a still",
          "",
-         0,
          "ulimit -f 20; exec \"$O\" still --size 640x360 --scale 1 --out x.png",
          {"x.png"}},
         {"a file size limit under the encoder",
          "",
-         0,
-         "ulimit -f 20; exec " + video + "b.mp4",
+         "ulimit -f 20; exec " + videoRender + "b.mp4",
          {"b.mp4"}},
     };
-    for (const char* name : {"b.mp4", "b.webm", "b.gif"})
-        cases.push_back({std::string("a full disk under ") + name,
-                         "",
-                         16 * 1024,
-                         video + "small/" + name,
-                         {std::string("small/") + name}});
-    cases.push_back(
-        {"a full disk under a still's layers",
-         "",
-         pictureBytes + 16 * 1024,
-         "\"$O\" still --size 320x180 --scale 1 --out small/p.png --layers small/p.json",
-         {"small/p.png", "small/p.json"}});
+    for (const EnvironmentCase& c : cases) {
+        if (c.ffmpeg.empty() && c.line.find("render") != std::string::npos && !haveFfmpeg())
+            continue;  // the real encoder is needed, and its absence is tested elsewhere
+        expectWhatWasThereKept(*this, c, dir);
+    }
+}
 
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.ffmpeg.empty() && c.line.find("render") != std::string::npos && !haveFfmpeg()) {
-            std::cout << "[ SKIPPED  ] " << c.what << ": ffmpeg is not installed\n";
-            continue;
-        }
-        if (c.freeBytes > 0 && !smallDisk(c.freeBytes)) {
-            std::cout << "[ SKIPPED  ] " << c.what << ": cannot mount a small tmpfs here\n";
-            continue;
-        }
-        fakeFfmpeg(c.ffmpeg);
-        for (const std::string& file : c.old) writeText(dir / file, "what was there: " + file);
-        // ffmpeg's own lines (it names its errors in brackets or as "Error ...") set aside.
-        const auto outcome =
-            shell("(" + c.line + ") 2>err; s=$?; grep -v '^\\[\\|^Error' err >&2; rm err; exit $s");
-        EXPECT_EQ(outcome.status, 1) << outcome.errors;
-        EXPECT_TRUE(testing::isOneLine(outcome.errors)) << outcome.errors;
-        for (const std::string& file : c.old)
-            EXPECT_TRUE(contents(dir / file) == "what was there: " + file) << file << " changed";
-        // Nothing else: no temporary file, no half-written picture beside the old one.
-        const fs::path where = c.freeBytes > 0 ? small() : dir;
-        for (const std::string& name : entries(where))
-            EXPECT_TRUE(name == "bin" || name == "small" || name == "filler" ||
-                        std::find_if(c.old.begin(), c.old.end(),
-                                     [&](const std::string& old) {
-                                         return fs::path(old).filename() == name;
-                                     }) != c.old.end())
-                << "left behind: " << name;
-        for (const std::string& file : c.old) fs::remove(dir / file);
+// A disk that fills up under a video, or between a still's picture and its layers.
+TEST_F(HostileOutputs, AFullDiskLeavesWhatWasThere) {
+    if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    // The still's two files, measured where there is room.
+    ASSERT_EQ(shell("\"$O\" still --size 320x180 --scale 1 --out p.png --layers p.json").status, 0);
+    const std::uintmax_t pictureBytes = fs::file_size(dir / "p.png");
+    ASSERT_GT(fs::file_size(dir / "p.json"), 32u * 1024) << "the layers must not fit below";
+    fs::remove(dir / "p.png");
+    fs::remove(dir / "p.json");
+
+    std::vector<std::pair<EnvironmentCase, std::uintmax_t>> cases;  // and the bytes left free
+    for (const std::string name : {"b.mp4", "b.webm", "b.gif"})
+        cases.push_back(
+            {{"a full disk under " + name, "", videoRender + "small/" + name, {"small/" + name}},
+             16 * 1024});
+    cases.push_back(
+        {{"a full disk under a still's layers",
+          "",
+          "\"$O\" still --size 320x180 --scale 1 --out small/p.png --layers small/p.json",
+          {"small/p.png", "small/p.json"}},
+         pictureBytes + 16 * 1024});
+    for (const auto& [c, free] : cases) {
+        if (!smallDisk(free)) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+        expectWhatWasThereKept(*this, c, small());
     }
 }
 
@@ -277,6 +276,9 @@ TEST_F(HostileOutputs, ASignalEndsARenderWhateverTheEncoderDoes) {
         render.signal(SIGTERM);
         const auto status = render.wait(stopDeadline);
         if (encoder > 0) {
+            // Killed, it may take a moment to go.
+            for (int i = 0; i < 200 && processGroupAlive(encoder); ++i)
+                std::this_thread::sleep_for(10ms);
             const bool left = processGroupAlive(encoder);
             ::kill(-encoder, SIGKILL);  // whatever the outcome, nothing outlives the test
             EXPECT_FALSE(left) << "the encoder outlived the render";

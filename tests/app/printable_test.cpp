@@ -19,12 +19,16 @@ TEST(Printable, EscapesControlsAndBrokenTextOnly) {
         {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
         {std::string("a\0b", 3), "a\\x00b"},
         {"café 日本 🎨", "café 日本 🎨"},
-        {"\xc2\x9b" "31m", "\\xc2\\x9b31m"},       // C1 CSI, as UTF-8
-        {"\x9b" "31m", "\\x9b31m"},                // C1 CSI, as a lone byte
-        {"\xff\xfe", "\\xff\\xfe"},                // not UTF-8
-        {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},       // overlong
-        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},       // a surrogate
-        {"\xe6\x97", "\\xe6\\x97"},                // cut short
+        {"\xc2\x9b"
+         "31m",
+         "\\xc2\\x9b31m"},  // C1 CSI, as UTF-8
+        {"\x9b"
+         "31m",
+         "\\x9b31m"},                         // C1 CSI, as a lone byte
+        {"\xff\xfe", "\\xff\\xfe"},           // not UTF-8
+        {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},  // overlong
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+        {"\xe6\x97", "\\xe6\\x97"},           // cut short
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(printable(text), shown) << shown;
 }
