@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "foundation/error.h"
@@ -18,8 +19,14 @@ std::atomic<unsigned> temporaryCount{0};
 // As the kernel follows them (MAXSYMLINKS).
 constexpr int maxLinksFollowed = 40;
 
+// Opening or renaming: the name's fault or the file system's, by the error.
 [[noreturn]] void cannotWrite(const std::string& path, int error) {
     throwFileError("cannot write '" + path + "'", error);
+}
+
+// Writing or syncing a file already open: always the file system's (full, a size limit, I/O).
+[[noreturn]] void cannotStore(const std::string& path, int error) {
+    throw Unavailable("cannot write '" + path + "': " + std::strerror(error));
 }
 
 // A name of at most `limit` bytes that starts like `name`: cut before a UTF-8 sequence, so
@@ -100,7 +107,7 @@ void AtomicFile::discard() {
 
 void AtomicFile::write(std::span<const unsigned char> bytes) {
     const int fd = ::open(temporary_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) cannotWrite(destination_, errno);
+    if (fd < 0) cannotStore(destination_, errno);
     int error = 0;
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -112,7 +119,7 @@ void AtomicFile::write(std::span<const unsigned char> bytes) {
         bytes = bytes.subspan(std::size_t(n));
     }
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) cannotWrite(destination_, error);
+    if (error != 0) cannotStore(destination_, error);
 }
 
 void AtomicFile::write(std::string_view text) {
@@ -130,7 +137,7 @@ void AtomicFile::sync() {
     if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
         discard();
-        cannotWrite(destination_, error);
+        cannotStore(destination_, error);
     }
 }
 
