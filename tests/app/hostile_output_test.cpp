@@ -294,7 +294,8 @@ TEST_F(HostileOutputs, ASignalEndsARenderWhateverTheEncoderDoes) {
         for (const std::string& name : entries(dir))
             EXPECT_TRUE(name == "bin" || name == "pid" || name == "frames") << "left: " << name;
         if (!video) {
-            const std::string count = std::to_string(entries(out).size()) + " complete frames";
+            const std::string count =
+                "; " + std::to_string(entries(out).size()) + " complete frames";
             EXPECT_NE(errors.find(count), std::string::npos) << errors << " (" << count << ")";
         }
     }
@@ -375,8 +376,8 @@ TEST_F(HostileOutputs, OutputNamesFollowOneRule) {
     }
 }
 
-// A second render into a directory replaces the first one's frames, however many it had, and
-// a still with its layers writes both files or neither.
+// A second render into a directory replaces the first one's frames, however many it had; files
+// that are not frames stay.
 TEST_F(HostileOutputs, ARenderIntoADirectoryLeavesOnlyItsOwnFrames) {
     const std::string render = "\"$O\" render --size 40x30 --fps 10 ";
     ASSERT_EQ(shell(render + "--seconds 3 --seed 1 --out f").status, 0);
