@@ -228,6 +228,20 @@ TEST_F(HostileOutputs, AFullDiskLeavesWhatWasThere) {
         if (!smallDisk(free)) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
         expectWhatWasThereKept(*this, c, small());
     }
+
+    // A read-only file system is the environment's fault too, however the output is named.
+    ASSERT_TRUE(smallDisk(1 << 20));
+    ASSERT_EQ(::mount(nullptr, small().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    for (const std::string out : {"small/x.mp4", "small/frames", "small/sub/frames"}) {
+        SCOPED_TRACE(out);
+        const auto outcome = shell(videoRender + out);
+        EXPECT_EQ(outcome.status, 1) << outcome.errors;
+        EXPECT_TRUE(testing::isOneLine(outcome.errors)) << outcome.errors;
+        EXPECT_NE(outcome.errors.find("Read-only"), std::string::npos) << outcome.errors;
+    }
+    const auto still = shell("\"$O\" still --size 40x30 --out small/x.png");
+    EXPECT_EQ(still.status, 1) << still.errors;
+    EXPECT_NE(still.errors.find("Read-only"), std::string::npos) << still.errors;
 }
 
 // SIGTERM while the encoder does not read (stopped, never reading, or a script whose child
