@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "app/printable.h"
+
 namespace orvane::app {
 
 Command::Command(std::string name, std::string description, CommandAction action)
@@ -126,8 +128,8 @@ CommandLine::Outcome CommandLine::parse(int argc, char** argv) {
     app.footer(footer_);
 
     const auto unknownCommand = [&](const std::string& name) {
-        std::cerr << program_ << ": unknown command '" << name << "' (commands: " << names
-                  << "; see " << program_ << " --help)\n";
+        std::cerr << program_ << ": unknown command '" << printable(name)
+                  << "' (commands: " << names << "; see " << program_ << " --help)\n";
         return Outcome{{}, 2};
     };
     const auto find = [&](const std::string& name) -> const Registered* {
@@ -148,7 +150,8 @@ CommandLine::Outcome CommandLine::parse(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return {{}, app.exit(e)};
     } catch (const CLI::ParseError& e) {
-        std::cerr << program_ << ": " << e.what() << " (see " << program_ << " --help)\n";
+        std::cerr << program_ << ": " << printable(e.what()) << " (see " << program_
+                  << " --help)\n";
         return {{}, 2};
     }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/printable.h"
 #include "foundation/error.h"
 #include "host/hack_arguments.h"
 #if ORVANE_HAVE_X11
@@ -37,16 +38,16 @@ int runAsHack(int argc, char** argv) {
         throw Unavailable("this build has no X11 support for XScreenSaver");
 #endif
     } catch (const std::invalid_argument& e) {
-        std::cerr << "orvane: " << e.what() << '\n';
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
         return 2;
     } catch (const InvalidInput& e) {  // a visual we cannot draw on
-        std::cerr << "orvane: " << e.what() << '\n';
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
         return 2;
     } catch (const Unavailable& e) {
-        std::cerr << "orvane: " << e.what() << '\n';
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
         return 1;  // the environment, as in main
     } catch (const std::exception& e) {
-        std::cerr << "orvane: " << e.what() << '\n';
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
         return 1;
     }
 }

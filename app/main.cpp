@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/options.h"
+#include "app/printable.h"
 #include "foundation/error.h"
 
 namespace {
@@ -47,6 +49,9 @@ constexpr const char* hackModes =
 int main(int argc, char** argv) {
     using namespace orvane::app;
     holdStandardDescriptors();
+    // Past a file size limit (ulimit -f) a write then fails with EFBIG, which is reported in
+    // one line with the temporary file removed, instead of killing us with a partial file left.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (isHackInvocation(argc, argv)) return runAsHack(argc, argv);
     CommandLine commandLine("orvane", "Orvane: a generative-art screen saver", ORVANE_VERSION,
                             hackModes);
@@ -59,19 +64,19 @@ int main(int argc, char** argv) {
         const CommandLine::Outcome outcome = commandLine.parse(argc, argv);
         return outcome.action ? outcome.action() : outcome.status;
     } catch (const orvane::Interrupted& e) {
-        std::cerr << "orvane: " << e.what() << '\n';
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
         return 128 + e.signal;
     } catch (const UsageError& e) {
-        std::cerr << "orvane: " << e.what() << '\n';
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
         return 2;
     } catch (const orvane::InvalidInput& e) {
-        std::cerr << "orvane: " << e.what() << '\n';
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
         return 2;
     } catch (const std::bad_alloc&) {
         std::cerr << "orvane: out of memory\n";
         return 1;
     } catch (const std::exception& e) {
-        std::cerr << "orvane: " << e.what() << '\n';
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
         return 1;
     }
 }

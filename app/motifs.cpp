@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "app/options.h"
+#include "app/still_format.h"
 #include "app/value_options.h"
 #include "compositor/compositor.h"
 #include "compositor/label.h"
@@ -81,6 +82,12 @@ std::vector<Cell> sheetCells() {
 
 int runMotifs(const MotifsOptions& options) {
     const int side = options.side;
+    // As a still's name: the extension decides, and the sheet is a PNG.
+    if (const std::string extension = lowercaseExtension(options.out);
+        !extension.empty() && extension != ".png")
+        throw UsageError("--out '" + options.out +
+                         "' must end in .png (the sheet is a PNG; a name without an extension "
+                         "is one too)");
     checkWritableFile(options.out);
 
     // Pixels at scale 1: each cell is a block with a label line under it.

@@ -3,14 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <system_error>
 
+#include "compositor/png_encoding.h"
 #include "foundation/error.h"
 #include "host/headless/atomic_file.h"
+#include "host/headless/file_error.h"
 #include "host/stop_signal.h"
 
 namespace orvane::app {
@@ -86,36 +88,48 @@ DeviceSize deviceSizeFor(Size size, double scale) {
     }
 }
 
+namespace {
+// A file error on an option's value, as its kind of error: the name's fault is a UsageError.
+[[noreturn]] void optionFileError(const std::string& message, int error) {
+    if (isBadFileName(error)) throw UsageError(message + ": " + std::strerror(error));
+    throwFileError(message, error);
+}
+}  // namespace
+
 void checkWritableFile(const std::string& path, const std::string& option) {
-    namespace fs = std::filesystem;
     if (path.empty()) throw UsageError(option + " needs a file name");
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) throw UsageError(option + " '" + path + "' is a directory");
-    // It is replaced by a rename when complete, which only a regular file may be.
-    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
-        throw UsageError(option + " '" + path + "' is not a regular file");
-    fs::path parent = fs::path(path).parent_path();
-    if (parent.empty()) parent = ".";
-    if (!fs::is_directory(parent, ec))
-        throw UsageError(option + " '" + path + "': directory '" + parent.string() +
-                         "' does not exist");
+    const std::string named = option + " '" + path + "'";
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) throw UsageError(named + " is a directory");
+        // It is replaced by a rename when complete, which only a regular file may be.
+        if (!S_ISREG(info.st_mode)) throw UsageError(named + " is not a regular file");
+    } else if (errno != ENOENT) {
+        optionFileError(named, errno);  // a loop of links, a name too long, ...
+    }
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    const std::string directory = parent.empty() ? "." : parent;
+    if (::stat(directory.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            throw UsageError(named + ": directory '" + directory + "' does not exist");
+        optionFileError(named, errno);
+    }
+    if (!S_ISDIR(info.st_mode))
+        throw UsageError(named + ": '" + directory + "' is not a directory");
     // The file is written beside itself and renamed into place: the directory must take it.
-    if (::access(parent.c_str(), W_OK) != 0)
-        throw Unavailable(option + " '" + path + "': directory '" + parent.string() +
-                          "' is not writable");
+    if (::access(directory.c_str(), W_OK) != 0)
+        throw Unavailable(named + ": directory '" + directory + "' is not writable (" +
+                          std::strerror(errno) + ")");
 }
 
 void checkDistinctFiles(const std::string& a, const std::string& optionA, const std::string& b,
                         const std::string& optionB) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
     struct stat sa {
     }, sb{};
-    bool same = ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
-                sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    // Files not there yet: the same once resolved.
-    const fs::path ca = fs::weakly_canonical(a, ec), cb = fs::weakly_canonical(b, ec);
-    same = same || (!ec && ca == cb);
+    // One file under two names (hard links), or two spellings of one name not there yet.
+    const bool same = (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+                       sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) ||
+                      resolvedPath(a) == resolvedPath(b);
     if (same)
         throw UsageError(optionA + " '" + a + "' and " + optionB + " '" + b +
                          "' name the same file");
@@ -123,16 +137,7 @@ void checkDistinctFiles(const std::string& a, const std::string& optionA, const 
 
 void writePngAtomically(const Frame& frame, const std::string& path) {
     AtomicFile file(path);
-    try {
-        frame.writePng(file.temporaryPath());
-    } catch (const Unavailable& e) {
-        // Name the file the user asked for, not its temporary name.
-        std::string message = e.what();
-        const std::string temporary = "'" + file.temporaryPath() + "'";
-        if (auto at = message.find(temporary); at != std::string::npos)
-            message.replace(at, temporary.size(), "'" + path + "'");
-        throw Unavailable(message);
-    }
+    file.write(encodePng(frame));
     throwIfStopRequested("writing the picture");
     file.commit();
 }

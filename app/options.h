@@ -33,8 +33,9 @@ using DeviceSize = PixelSize;
 DeviceSize deviceSizeFor(Size size, double scale);
 
 // Fails early with a clear line when `path` cannot be created or written: UsageError when
-// the name cannot be a file (empty, a directory, in a directory that does not exist),
-// Unavailable when the file system refuses it (no permission).
+// the name cannot be a file (empty, a directory or a device, in a directory that does not
+// exist, too long, a loop of symbolic links), Unavailable when the file system refuses it (no
+// permission, read-only).
 void checkWritableFile(const std::string& path, const std::string& option = "--out");
 
 // UsageError when `a` and `b` name the same file, however spelt (links, "./", "..").

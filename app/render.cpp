@@ -1,6 +1,4 @@
 // `orvane render`: a scene rendered headless to numbered PNG files or a video.
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 #include "app/options.h"
 #include "app/progress_bar.h"
 #include "app/scene_options.h"
+#include "app/still_format.h"
 #include "app/value_options.h"
 #include "foundation/error.h"
 #include "host/headless/frame_sink.h"
@@ -30,11 +29,6 @@ struct RenderOptions {
 // Frames per second of a video: 1000 is already beyond any player.
 constexpr double maxOutputFramesPerSecond = 1000;
 
-std::string lowercase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
 int runRender(const RenderOptions& options) {
     RenderPlan plan;
     plan.size = options.scene.size;
@@ -53,11 +47,13 @@ int runRender(const RenderOptions& options) {
 
     // The output: a known video extension, else a directory of PNG files.
     namespace fs = std::filesystem;
-    const std::string extension = lowercase(fs::path(options.out).extension().string());
+    if (options.out.empty()) throw UsageError("--out needs a directory or file name");
+    const std::string extension = lowercaseExtension(options.out);
     // A stop signal from here on ends the render between frames: the encoder is stopped and the
     // video's temporary file removed; a directory keeps the frames it has, each complete.
     catchStopSignals();
     std::unique_ptr<FrameSink> sink;
+    PngFrameDirectory* frameDirectory = nullptr;  // sink, when it writes PNG files
     const bool video = extension == ".mp4" || extension == ".webm" || extension == ".gif";
     {
         std::error_code ec;
@@ -71,19 +67,21 @@ int runRender(const RenderOptions& options) {
             throw UsageError("--out '" + options.out + "': unknown kind of output '" + extension +
                              "' (a directory for PNG frames, or FILE.mp4, FILE.webm, FILE.gif)");
         } else {
-            sink = pngDirectorySink(options.out, frames);
+            auto directory = pngDirectorySink(options.out, frames);
+            frameDirectory = directory.get();
+            sink = std::move(directory);
         }
     }
 
-    std::int64_t framesDone = 0;
     ProgressBar bar(plan.fps);
     const RenderProgress progress = [&](std::int64_t done, std::int64_t total) {
-        framesDone = done;
         bar(done, total);
     };
     try {
         renderShow(plan, *sink, progress);
     } catch (const Interrupted& e) {
+        // The frames on disk, not the ones rendered: a few may not have been written yet.
+        const std::int64_t framesDone = frameDirectory ? frameDirectory->framesWritten() : 0;
         sink.reset();  // stops the encoder and removes its file before we report
         bar.endLine();
         throw Interrupted(

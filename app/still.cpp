@@ -14,6 +14,7 @@
 #include "app/value_options.h"
 #include "compositor/compositor.h"
 #include "compositor/layer_dump.h"
+#include "compositor/png_encoding.h"
 #include "foundation/error.h"
 #include "host/headless/atomic_file.h"
 #include "host/stop_signal.h"
@@ -67,19 +68,29 @@ int runStill(const StillOptions& options) {
         });
         const double time = clock.start + at;
 
+        // Both files are written in full before either replaces anything: a disk that fills
+        // up on the second leaves both as they were.
+        AtomicFile picture(options.out);
         if (format == StillFormat::png) {
             Compositor compositor(device.width, device.height, scene.scale());
             compositor.render(*scene.root(), time);
             throwIfStopRequested("still");
-            writePngAtomically(compositor.frame(), options.out);
+            picture.write(encodePng(compositor.frame()));
         } else {
-            writeVectorStillAtomically(
-                *scene.root(), time, size, scene.scale(),
-                format == StillFormat::svg ? VectorFormat::svg : VectorFormat::pdf, options.out);
+            writeVectorStill(*scene.root(), time, size, scene.scale(),
+                             format == StillFormat::svg ? VectorFormat::svg : VectorFormat::pdf,
+                             picture);
         }
-        if (options.layers)
-            writeTextFileAtomically(*options.layers,
-                                    presentationTreeJson(*scene.root(), time) + '\n');
+        std::optional<AtomicFile> layers;
+        if (options.layers) {
+            layers.emplace(*options.layers);
+            layers->write(presentationTreeJson(*scene.root(), time) + '\n');
+        }
+        throwIfStopRequested("writing the picture");
+        if (layers)
+            AtomicFile::commitTogether(picture, *layers);
+        else
+            picture.commit();
     } catch (const Interrupted& e) {
         throw Interrupted(std::string(e.what()) + "; '" + options.out + "' was not written",
                           e.signal);

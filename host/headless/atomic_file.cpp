@@ -5,37 +5,92 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "foundation/error.h"
+#include "host/headless/file_error.h"
 
 namespace orvane {
 
 namespace {
 std::atomic<unsigned> temporaryCount{0};
 
+// As the kernel follows them (MAXSYMLINKS).
+constexpr int maxLinksFollowed = 40;
+
+// Opening or renaming: the name's fault or the file system's, by the error.
 [[noreturn]] void cannotWrite(const std::string& path, int error) {
+    throwFileError("cannot write '" + path + "'", error);
+}
+
+// Writing or syncing a file already open: always the file system's (full, a size limit, I/O).
+[[noreturn]] void cannotStore(const std::string& path, int error) {
     throw Unavailable("cannot write '" + path + "': " + std::strerror(error));
+}
+
+// A name of at most `limit` bytes that starts like `name`: cut before a UTF-8 sequence, so
+// the shortened name is still text.
+std::string shortened(const std::string& name, std::size_t limit) {
+    if (name.size() <= limit) return name;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return name.substr(0, end);
+}
+
+// ".NAME.orvane-PID-N.part" in `directory`, fitting its longest name.
+std::string temporaryNameIn(const std::filesystem::path& directory, const std::string& name,
+                            const std::string& destination) {
+    const long longest = ::pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+    const std::size_t limit = longest > 0 ? std::size_t(longest) : 255;
+    // The destination itself must fit, or the final rename fails after all the work.
+    if (name.size() > limit) cannotWrite(destination, ENAMETOOLONG);
+    const std::string suffix =
+        ".orvane-" + std::to_string(::getpid()) + "-" + std::to_string(temporaryCount++) + ".part";
+    // Room for the dot and for ".old" too (commitTogether).
+    const std::size_t overhead = 1 + suffix.size() + 4;
+    return "." + shortened(name, limit > overhead ? limit - overhead : 0) + suffix;
 }
 }  // namespace
 
-AtomicFile::AtomicFile(std::string destination) : destination_(std::move(destination)) {
+std::string resolvedPath(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    fs::path resolved = fs::absolute(path, ec);
+    // The last name too, when it is a link to a file not there yet: that file is what a
+    // write through the link creates.
+    const auto isLink = [&] {
+        const fs::file_status status = fs::symlink_status(resolved, ec);
+        if (status.type() == fs::file_type::not_found) ec.clear();  // not there yet
+        return !ec && fs::is_symlink(status);
+    };
+    for (int links = 0; !ec && isLink(); ++links) {
+        if (links == maxLinksFollowed) {
+            ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            break;
+        }
+        const fs::path to = fs::read_symlink(resolved, ec);
+        resolved = to.is_absolute() ? to : resolved.parent_path() / to;
+    }
+    if (!ec) resolved = fs::weakly_canonical(resolved, ec);
+    if (ec) cannotWrite(path, ec.value());
+    return resolved.string();
+}
+
+AtomicFile::AtomicFile(std::string destination) : destination_(std::move(destination)) {
+    namespace fs = std::filesystem;
+    if (destination_.empty()) cannotWrite(destination_, ENOENT);
     // A rename replaces whatever has the name: write through a link to its file, and never
     // put a regular file in place of a device or a directory.
-    fs::path path(destination_);
-    if (fs::is_symlink(path, ec)) path = fs::weakly_canonical(path, ec);
+    const fs::path path = resolvedPath(destination_);
+    std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status))
         throw InvalidInput("cannot write '" + destination_ + "': it is not a regular file");
     target_ = path.string();
-    const std::string name = "." + path.filename().string() + ".orvane-" +
-                             std::to_string(::getpid()) + "-" + std::to_string(temporaryCount++) +
-                             ".part";
-    temporary_ = (path.parent_path() / name).string();
+    temporary_ = (path.parent_path() /
+                  temporaryNameIn(path.parent_path(), path.filename().string(), destination_))
+                     .string();
     // Created here, exclusively, so no other file of that name is overwritten or removed.
     const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) cannotWrite(destination_, errno);
@@ -50,7 +105,43 @@ void AtomicFile::discard() {
     ::unlink(temporary_.c_str());
 }
 
-void AtomicFile::commit() {
+void AtomicFile::write(std::span<const unsigned char> bytes) {
+    const int fd = ::open(temporary_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) cannotStore(destination_, errno);
+    int error = 0;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        bytes = bytes.subspan(std::size_t(n));
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) cannotStore(destination_, error);
+}
+
+void AtomicFile::write(std::string_view text) {
+    write(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+}
+
+void AtomicFile::sync() {
+    if (!pending_) throw Unavailable("cannot write '" + destination_ + "': already finished");
+    // A write the file system took may still fail on its way to the disk; it must fail here,
+    // before anything is replaced.
+    int error = 0;
+    const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) error = errno;
+    if (fd >= 0 && ::fsync(fd) != 0) error = errno;
+    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        discard();
+        cannotStore(destination_, error);
+    }
+}
+
+void AtomicFile::renameIntoPlace() {
     if (!pending_) throw Unavailable("cannot write '" + destination_ + "': already finished");
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int error = errno;
@@ -60,17 +151,48 @@ void AtomicFile::commit() {
     pending_ = false;
 }
 
-void writeTextFileAtomically(const std::string& destination, const std::string& text) {
+void AtomicFile::commit(Sync sync) {
+    if (sync == Sync::now) this->sync();
+    renameIntoPlace();
+}
+
+void syncFileSystemOf(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0 && ::syncfs(fd) != 0) error = errno;
+    if (fd >= 0) ::close(fd);
+    if (error != 0) throwFileError("cannot write '" + path + "'", error);
+}
+
+void AtomicFile::commitTogether(AtomicFile& first, AtomicFile& second) {
+    first.sync();
+    second.sync();
+    // What the first destination held, under a name of its own until the second is in place.
+    const std::string kept = first.temporary_ + ".old";
+    const bool existed = ::access(first.target_.c_str(), F_OK) == 0;
+    const bool keeping = existed && ::link(first.target_.c_str(), kept.c_str()) == 0;
+    try {
+        first.renameIntoPlace();
+    } catch (...) {
+        if (keeping) ::unlink(kept.c_str());
+        second.discard();
+        throw;
+    }
+    try {
+        second.renameIntoPlace();
+    } catch (...) {
+        if (keeping)
+            ::rename(kept.c_str(), first.target_.c_str());
+        else if (!existed)
+            ::unlink(first.target_.c_str());
+        throw;
+    }
+    if (keeping) ::unlink(kept.c_str());
+}
+
+void writeTextFileAtomically(const std::string& destination, std::string_view text) {
     AtomicFile file(destination);
-    std::FILE* out = std::fopen(file.temporaryPath().c_str(), "wb");
-    if (!out) cannotWrite(destination, errno);
-    errno = 0;
-    int error = std::fwrite(text.data(), 1, text.size(), out) == text.size()
-                    ? 0
-                    : (errno != 0 ? errno : EIO);
-    // fclose flushes: a full disk often shows only here.
-    if (std::fclose(out) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-    if (error != 0) cannotWrite(destination, error);
+    file.write(text);
     file.commit();
 }
 

@@ -1,6 +1,9 @@
 #include "host/headless/background_sink.h"
 
 #include <algorithm>
+#include <chrono>
+
+#include "host/stop_signal.h"
 
 namespace orvane {
 
@@ -12,7 +15,20 @@ BackgroundSink::BackgroundSink(FrameSink& sink, int queuedFrames)
     encoder_ = std::thread([this] { encodeQueued(); });
 }
 
-BackgroundSink::~BackgroundSink() { stopEncoder(); }
+BackgroundSink::~BackgroundSink() {
+    // Left before finish(): the frame being encoded may be waiting on an encoder that no
+    // longer reads, which must not keep us here.
+    if (encoder_.joinable()) sink_.abandon();
+    stopEncoder();
+}
+
+template <class Ready>
+void BackgroundSink::waitUntil(std::unique_lock<std::mutex>& lock, Ready ready) {
+    // The stop signal may reach either thread, and a condition variable does not wake on it:
+    // look for it between slices.
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(20), ready))
+        throwIfStopRequested("render");
+}
 
 void BackgroundSink::write(const Frame& frame) { enqueue(&frame, false); }
 
@@ -22,7 +38,7 @@ void BackgroundSink::repeat(const Frame& frame) {
 
 void BackgroundSink::enqueue(const Frame* frame, bool repeat) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return queue_.size() < capacity_ || failure_ || stopping_; });
+    waitUntil(lock, [&] { return queue_.size() < capacity_ || failure_ || stopping_; });
     rethrowFailure();
     int buffer = last_;
     if (!repeat) {
@@ -71,7 +87,7 @@ void BackgroundSink::encodeQueued() {
 void BackgroundSink::finish() {
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return queue_.empty() || failure_; });
+        waitUntil(lock, [&] { return queue_.empty() || failure_; });
         rethrowFailure();
     }
     stopEncoder();

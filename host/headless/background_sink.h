@@ -5,7 +5,8 @@
 // returns, so the renderer may draw the next one at once and never touches pixels the
 // encoder still reads; at most `queuedFrames` wait or are being encoded (each a frame's
 // worth of memory, plus one kept for repeats). The first failure on the encoder thread is
-// thrown from the next write, repeat or finish, and nothing after it is encoded.
+// thrown from the next write, repeat or finish, and nothing after it is encoded. A stop signal
+// ends a wait for room in the queue, or for the queue to empty, with Interrupted.
 #pragma once
 
 #include <condition_variable>
@@ -24,7 +25,8 @@ class BackgroundSink final : public FrameSink {
     // `sink` must outlive this. Two or three frames in flight cover the jitter of both sides;
     // more only costs memory.
     explicit BackgroundSink(FrameSink& sink, int queuedFrames = 3);
-    // Stops the encoder without waiting for what is queued (the show failed or was left).
+    // Stops the encoder without waiting for what is queued (the show failed or was left),
+    // abandoning the sink's frame in progress.
     ~BackgroundSink() override;
     BackgroundSink(const BackgroundSink&) = delete;
     BackgroundSink& operator=(const BackgroundSink&) = delete;
@@ -40,6 +42,8 @@ class BackgroundSink final : public FrameSink {
         bool repeat;  // the same picture as the job before
     };
     void enqueue(const Frame* frame, bool repeat);
+    template <class Ready>
+    void waitUntil(std::unique_lock<std::mutex>& lock, Ready ready);
     void encodeQueued();
     void stopEncoder();
     void rethrowFailure();

@@ -1,12 +1,14 @@
 #include "host/headless/frame_sink.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <csignal>
@@ -14,12 +16,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "compositor/png_encoding.h"
 #include "foundation/error.h"
 #include "host/headless/atomic_file.h"
+#include "host/headless/file_error.h"
+#include "host/headless/video_check.h"
 #include "host/stop_signal.h"
 
 extern char** environ;
@@ -28,21 +34,43 @@ namespace orvane {
 
 namespace {
 
-class PngDirectory final : public FrameSink {
+// "frame-" digits ".png": the names a render writes.
+bool isFrameName(const std::string& name) {
+    constexpr std::string_view prefix = "frame-", suffix = ".png";
+    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    return std::all_of(name.begin() + prefix.size(), name.end() - suffix.size(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+class PngDirectory final : public PngFrameDirectory {
   public:
     PngDirectory(std::string directory, std::int64_t frameCount)
         : directory_(std::move(directory)) {
         namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::create_directories(directory_, ec);
-        if (!fs::is_directory(directory_))
-            throw Unavailable("cannot create output directory '" + directory_ + "'" +
-                              (ec ? ": " + ec.message() : std::string()));
-        if (::access(directory_.c_str(), W_OK) != 0)
-            throw Unavailable("output directory '" + directory_ + "' is not writable");
+        if (directory_.empty()) throw InvalidInput("the output directory needs a name");
+        const std::string where = "cannot write frames into '" + directory_ + "'";
+        struct stat info {};
+        if (::stat(directory_.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode)) throw InvalidInput(where + ": it is not a directory");
+        } else if (errno != ENOENT) {
+            throwFileError(where, errno);
+        } else {
+            std::error_code ec;
+            fs::create_directories(directory_, ec);
+            if (ec) throwFileError("cannot create the directory '" + directory_ + "'", ec.value());
+        }
+        if (::access(directory_.c_str(), W_OK) != 0) throwFileError(where, errno);
         digits_ =
             std::max<int>(5, int(std::to_string(std::max<std::int64_t>(frameCount - 1, 0)).size()));
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(directory_, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (isFrameName(name)) earlier_.insert(name);
+        }
     }
+    ~PngDirectory() override { removeEarlierFrames(); }
 
     void write(const Frame& frame) override {
         encoded_ = encodePng(frame);
@@ -53,31 +81,53 @@ class PngDirectory final : public FrameSink {
         if (encoded_.empty()) return write(frame);
         writeEncoded();
     }
-    void finish() override {}
+    void finish() override {
+        if (const std::string left = removeEarlierFrames(); !left.empty())
+            throw Unavailable("cannot remove '" + left + "', a frame of an earlier render");
+        syncFileSystemOf(directory_);
+    }
+    std::int64_t framesWritten() const override { return written_; }
 
   private:
     void writeEncoded() {
         char name[64];
         std::snprintf(name, sizeof name, "frame-%0*lld.png", digits_,
-                      static_cast<long long>(index_++));
+                      static_cast<long long>(written_.load()));
         // Renamed into place whole, so an interrupted render leaves only complete frames.
         AtomicFile file((std::filesystem::path(directory_) / name).string());
-        writeFile(file.temporaryPath(), encoded_);  // its Unavailable ends a render with status 1
-        file.commit();
+        file.write(encoded_);  // its Unavailable ends a render with status 1
+        // Syncing each frame would cost more than encoding it: finish() syncs them all.
+        file.commit(AtomicFile::Sync::byCaller);
+        earlier_.erase(name);
+        ++written_;
+    }
+    // The first frame that could not be removed; empty when none is left.
+    std::string removeEarlierFrames() {
+        std::string left;
+        for (const std::string& name : earlier_) {
+            const std::string path = (std::filesystem::path(directory_) / name).string();
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT && left.empty()) left = path;
+        }
+        earlier_.clear();
+        return left;
     }
 
     std::string directory_;
     int digits_ = 5;
-    std::int64_t index_ = 0;
+    std::atomic<std::int64_t> written_{0};
+    std::set<std::string> earlier_;       // frames of an earlier render not yet replaced
     std::vector<unsigned char> encoded_;  // the previous frame's PNG
 };
+
+// How often a wait on the encoder looks for a stop signal or an abandoned render.
+constexpr int waitSliceMilliseconds = 20;
 
 class FfmpegPipe final : public FrameSink {
   public:
     // ffmpeg writes `output`'s temporary file, the last of `arguments`.
     FfmpegPipe(const std::string& program, std::vector<std::string> arguments,
-               std::unique_ptr<AtomicFile> output)
-        : output_(std::move(output)) {
+               std::unique_ptr<AtomicFile> output, VideoFormat format)
+        : output_(std::move(output)), format_(format) {
         arguments.push_back("file:" + output_->temporaryPath());
         int fds[2];
         if (::pipe(fds) != 0)
@@ -89,7 +139,8 @@ class FfmpegPipe final : public FrameSink {
         // dup2 would leave ffmpeg without its input.
         if (fds[0] != STDIN_FILENO) posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
-        // Its own process group: a Ctrl-C reaches us alone, and we decide what the encoder does.
+        // Its own process group: a Ctrl-C reaches us alone, we decide what the encoder does,
+        // and killing the group ends whatever the encoder started too.
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -107,18 +158,24 @@ class FfmpegPipe final : public FrameSink {
             ::close(fds[1]);
             throw Unavailable("cannot run '" + program + "': " + std::strerror(spawned));
         }
+        running_ = true;
         ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+        // Never blocked in write(): an encoder that stops reading must not keep a stop signal
+        // from ending the render.
+        ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
         pipe_ = fds[1];
         // A dying encoder must surface as an error from write(), not kill us.
         std::signal(SIGPIPE, SIG_IGN);
     }
-    // Abandoned before finish() (an error or a stop signal): the encoder is stopped, and the
-    // temporary file goes with output_.
+    // Abandoned before finish() (an error or a stop signal): the encoder and what it started
+    // are killed (a stopped one too), and the temporary file goes with output_.
     ~FfmpegPipe() override {
-        if (pipe_ >= 0) {
-            ::close(pipe_);
-            ::kill(child_, SIGKILL);
-            waitForChild();
+        if (pipe_ >= 0) ::close(pipe_);
+        if (running_) {
+            ::kill(-child_, SIGKILL);
+            int status = 0;
+            while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+            }
         }
     }
 
@@ -127,39 +184,60 @@ class FfmpegPipe final : public FrameSink {
         std::size_t left = std::size_t(frame.strideBytes()) * std::size_t(frame.height());
         while (left > 0) {
             const ssize_t n = ::write(pipe_, bytes, left);
-            if (n < 0 && errno == EINTR) {
-                throwIfStopRequested("render");
+            if (n > 0) {
+                bytes += n;
+                left -= std::size_t(n);
                 continue;
             }
-            if (n <= 0) {
-                ::close(pipe_);
-                pipe_ = -1;
-                const int status = waitForChild();
-                throwIfStopRequested("render");
-                throw Unavailable("ffmpeg stopped taking frames: " + describe(status) +
-                                  " (see its message above)");
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                // Writable again, the reader gone, or a slice passed.
+                pollfd ready{pipe_, POLLOUT, 0};
+                ::poll(&ready, 1, waitSliceMilliseconds);
+                throwIfGivenUp();
+                continue;
             }
-            bytes += n;
-            left -= std::size_t(n);
+            ::close(pipe_);
+            pipe_ = -1;
+            const int status = waitForEncoder();
+            throw Unavailable("ffmpeg stopped taking frames: " + describe(status) +
+                              " (see its message above)");
         }
     }
     void finish() override {
         ::close(pipe_);
         pipe_ = -1;
-        const int status = waitForChild();
-        throwIfStopRequested("render");
+        const int status = waitForEncoder();
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             throw Unavailable("ffmpeg failed to encode '" + output_->destination() +
                               "': " + describe(status) + " (see its message above)");
+        // Its status alone does not say the file is whole: on a full disk it may report
+        // success over a file cut short.
+        if (const std::string problem = videoFileProblem(output_->temporaryPath(), format_);
+            !problem.empty())
+            throw Unavailable("ffmpeg did not write '" + output_->destination() +
+                              "' whole: " + problem + " (a full disk or a file size limit?)");
         output_->commit();
     }
+    void abandon() override { abandoned_ = true; }
 
   private:
-    int waitForChild() {
-        int status = 0;
-        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    void throwIfGivenUp() {
+        throwIfStopRequested("render");
+        if (abandoned_) throw Error("the render was given up");
+    }
+    // Its status once it has ended; a stop signal or abandon() meanwhile throws (and the
+    // destructor kills it).
+    int waitForEncoder() {
+        while (true) {
+            int status = 0;
+            const pid_t ended = ::waitpid(child_, &status, WNOHANG);
+            if (ended == child_ || (ended < 0 && errno != EINTR)) {
+                running_ = false;
+                return status;
+            }
+            throwIfGivenUp();
+            ::usleep(waitSliceMilliseconds * 1000);
         }
-        return status;
     }
     static std::string describe(int status) {
         if (WIFSIGNALED(status))
@@ -168,8 +246,11 @@ class FfmpegPipe final : public FrameSink {
         return "it exited with status " + std::to_string(WEXITSTATUS(status));
     }
     std::unique_ptr<AtomicFile> output_;  // declared first: removed after the encoder stops
+    VideoFormat format_;
     pid_t child_ = -1;
+    bool running_ = false;  // started and not yet waited for: its process group is ours
     int pipe_ = -1;
+    std::atomic<bool> abandoned_{false};
 };
 
 std::string formatNumber(double v) {
@@ -180,7 +261,8 @@ std::string formatNumber(double v) {
 
 }  // namespace
 
-std::unique_ptr<FrameSink> pngDirectorySink(const std::string& directory, std::int64_t frameCount) {
+std::unique_ptr<PngFrameDirectory> pngDirectorySink(const std::string& directory,
+                                                    std::int64_t frameCount) {
     return std::make_unique<PngDirectory>(directory, frameCount);
 }
 
@@ -258,7 +340,7 @@ std::unique_ptr<FrameSink> ffmpegSink(const std::string& path, VideoFormat forma
     // "file:" prefix keeps a name like "-x.mp4" or "a:b.mp4" from reading as an option or
     // a protocol.
     return std::make_unique<FfmpegPipe>(program, std::move(args),
-                                        std::make_unique<AtomicFile>(path));
+                                        std::make_unique<AtomicFile>(path), format);
 }
 
 }  // namespace orvane
