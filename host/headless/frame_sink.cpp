@@ -170,9 +170,11 @@ class FfmpegPipe final : public FrameSink {
     // Abandoned before finish() (an error or a stop signal): the encoder and what it started
     // are killed (a stopped one too), and the temporary file goes with output_.
     ~FfmpegPipe() override {
+        // Killed before its input closes: an encoder that read the end of a frame cut short
+        // would print its own complaint beside our one line.
+        if (running_) ::kill(-child_, SIGKILL);
         if (pipe_ >= 0) ::close(pipe_);
         if (running_) {
-            ::kill(-child_, SIGKILL);
             int status = 0;
             while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
             }
