@@ -38,6 +38,13 @@ class OrvaneSaverView {
     void viewDidChangeBackingProperties();
     // The stop notification: ends the process with status 0 unless this is a preview.
     void screenSaverWillStop();
+    // Whether the stop notification ends the process: outside preview, and for a view larger
+    // than any preview even when the host calls it one. macOS 14 and 15 report isPreview for
+    // the full-screen views too, and a process that never ends keeps every view it was given.
+    static bool endsProcessOnStop(bool isPreview, Size bounds);
+    bool endsProcessOnStop() const;
+    // The largest view the system settings' preview shows; a larger one is full screen.
+    static constexpr Size largestPreview{400, 300};
     // No settings, so no configuration sheet.
     static constexpr bool hasConfigureSheet() { return false; }
 

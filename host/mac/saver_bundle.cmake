@@ -4,7 +4,8 @@
 # puts it in the user's screen-saver folder. Architecture and deployment target come from
 # CMAKE_OSX_ARCHITECTURES and CMAKE_OSX_DEPLOYMENT_TARGET, set for the whole project.
 enable_language(OBJCXX)
-add_library(Orvane MODULE ${CMAKE_CURRENT_SOURCE_DIR}/mac/QZOrvaneSaverView.mm)
+file(GLOB orvane_saver_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/mac/*.mm)
+add_library(Orvane MODULE ${orvane_saver_sources})
 set_target_properties(Orvane PROPERTIES
   BUNDLE TRUE
   BUNDLE_EXTENSION saver
