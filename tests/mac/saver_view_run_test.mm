@@ -9,6 +9,7 @@
 // fails prints one line and ends the child with status 1.
 #import "fakes/apple_fakes.h"
 
+#include <objc/runtime.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +117,21 @@ void runQuiet(QZOrvaneSaverView* view, double seconds) {
     require(layerOf(view)->displays == displays, "a stopped view keeps drawing");
 }
 
+// Steps of the show, counted by wrapping the view's -stepAt:, which every pacer calls.
+int steps = 0;
+IMP originalStepAt = nullptr;
+void countedStepAt(id view, SEL selector, CFTimeInterval time) {
+    ++steps;
+    using StepAt = void (*)(id, SEL, CFTimeInterval);
+    reinterpret_cast<StepAt>(reinterpret_cast<void (*)()>(originalStepAt))(view, selector, time);
+}
+void countSteps() {
+    Method stepAt = class_getInstanceMethod([QZOrvaneSaverView class], @selector(stepAt:));
+    require(stepAt != nullptr, "the view has no -stepAt:");
+    originalStepAt = method_setImplementation(
+        stepAt, reinterpret_cast<IMP>(reinterpret_cast<void (*)()>(countedStepAt)));
+}
+
 QZOrvaneSaverView* startedView(NSSize size, BOOL preview, NSWindow* window) {
     QZOrvaneSaverView* view =
         [[QZOrvaneSaverView alloc] initWithFrame:NSMakeRect(0, 0, size.width, size.height)
@@ -150,8 +166,14 @@ void postStop() {
 
 // Full screen, called a preview or not: frames, a resize, the stop notification.
 int fullScreen(BOOL calledPreview) {
+    countSteps();
     QZOrvaneSaverView* view = startedView(NSMakeSize(800, 600), calledPreview, windowAt(1));
-    runShowing(view, 1.5);
+    // Nothing moves before the first composition, 0.65 s in: the show wakes for its 15 ticks
+    // a second alone (a busy machine gives fewer), not once more for each framework frame.
+    runShowing(view, 0.5);
+    std::printf("%d steps in the first 0.5 s\n", steps);
+    require(steps <= 12, "more than one pacer steps the show while nothing moves");
+    runShowing(view, 1);
     [view setFrameSize:NSMakeSize(960, 640)];
     require(NSEqualRects([view->_layer frame], [view bounds]),
             "the layer does not follow a resize");

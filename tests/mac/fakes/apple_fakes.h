@@ -126,8 +126,7 @@ extern "C" CAFrameRateRange CAFrameRateRangeMake(float minimum, float maximum, f
 - (void)addToRunLoop:(NSRunLoop*)runloop forMode:(NSString*)mode;
 - (void)invalidate;
 - (CFTimeInterval)targetTimestamp;
-- (BOOL)isPaused;
-- (void)setPaused:(BOOL)paused;
+@property(getter=isPaused, nonatomic) BOOL paused;
 - (CAFrameRateRange)preferredFrameRateRange;
 - (void)setPreferredFrameRateRange:(CAFrameRateRange)range;
 @end
