@@ -83,3 +83,8 @@ format-check: deps
 .PHONY: check-mac
 check-mac: deps
 	@bash scripts/check_mac_adapter.sh
+
+# Builds the saver's libraries with clang and libc++, the C++ library of Apple's toolchain.
+.PHONY: check-libcxx
+check-libcxx: deps
+	@JOBS=$(JOBS) bash scripts/check_libcxx.sh

@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
 #include <string_view>
 
 #include "host/frame_rate_cap.h"
+
+#if defined(__APPLE__)
+#include <xlocale.h>  // strtod_l and newlocale
+#endif
 
 namespace orvane {
 
@@ -44,10 +50,33 @@ std::optional<Unsigned> parseUnsigned(const std::string& text) {
     return value;
 }
 
+// Digits with an optional '-', '.', fraction and exponent: what from_chars takes, and no
+// spaces, '+', hex or locale's decimal comma, which strtod would take.
+bool isPlainDecimal(std::string_view text) {
+    std::size_t at = text.starts_with('-') ? 1 : 0;
+    auto digitsFrom = [&](std::size_t from) {
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+        return at - from;
+    };
+    std::size_t mantissa = digitsFrom(at);
+    if (at < text.size() && text[at] == '.') mantissa += digitsFrom(++at);
+    if (mantissa == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (digitsFrom(at) == 0) return false;
+    }
+    return at == text.size();
+}
+
+// Not from_chars: Apple's C++ library has none for floating point. strtod rounds correctly on
+// glibc and macOS alike, and under the C locale it reads '.' whatever the process's locale.
 std::optional<double> parseFramesPerSecond(const std::string& text) {
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+    if (!isPlainDecimal(text)) return std::nullopt;
+    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+    char* end = nullptr;
+    const double value = strtod_l(text.c_str(), &end, cLocale);
+    if (end != text.c_str() + text.size() ||
         !(value >= maxFramesPerSecondRange.lowest && value <= maxFramesPerSecondRange.highest))
         return std::nullopt;
     return value;

@@ -44,7 +44,16 @@ void OrvaneSaverView::setFrameSize(Size size) {
 void OrvaneSaverView::viewDidChangeBackingProperties() { buildSceneIfNeeded(); }
 
 void OrvaneSaverView::screenSaverWillStop() {
-    if (!platform_.isPreview()) platform_.exit(0);
+    if (endsProcessOnStop()) platform_.exit(0);
+}
+
+bool OrvaneSaverView::endsProcessOnStop(bool isPreview, Size bounds) {
+    return !isPreview ||
+           (bounds.width > largestPreview.width && bounds.height > largestPreview.height);
+}
+
+bool OrvaneSaverView::endsProcessOnStop() const {
+    return endsProcessOnStop(platform_.isPreview(), platform_.bounds());
 }
 
 double OrvaneSaverView::backingScale() const {

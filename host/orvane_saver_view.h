@@ -1,7 +1,7 @@
 // The screen-saver view: hosts one scene in its own layer, builds a new scene with a fresh
 // seed whenever its size or backing scale changes, ticks it on every frame with the media
 // time its host read for that frame, and ends the process when the screen saver stops,
-// except in preview.
+// except in the small preview of the system settings.
 //
 // The operations mirror the platform's view callbacks one to one, so each adapter (macOS
 // ScreenSaverView, SDL window, X11 hack) only forwards calls. Main thread only.
@@ -36,8 +36,15 @@ class OrvaneSaverView {
     void animateOneFrame(double now);
     void setFrameSize(Size size);
     void viewDidChangeBackingProperties();
-    // The stop notification: ends the process with status 0 unless this is a preview.
+    // The stop notification: ends the process with status 0 when endsProcessOnStop().
     void screenSaverWillStop();
+    // Whether the stop notification ends the process: outside preview, and for a view larger
+    // than any preview even when the host calls it one. macOS 14 and 15 report isPreview for
+    // the full-screen views too, and a process that never ends keeps every view it was given.
+    static bool endsProcessOnStop(bool isPreview, Size bounds);
+    bool endsProcessOnStop() const;
+    // The largest view the system settings' preview shows; a larger one is full screen.
+    static constexpr Size largestPreview{400, 300};
     // No settings, so no configuration sheet.
     static constexpr bool hasConfigureSheet() { return false; }
 

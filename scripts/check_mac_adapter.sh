@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Compiles the macOS screen-saver view (host/mac/QZOrvaneSaverView.mm) on Linux, as
+# Compiles the macOS screen-saver view (host/mac/*.mm) on Linux, as
 # Objective-C++ with ARC and the project's warnings as errors, against GNUstep's Foundation
 # and AppKit headers plus our declarations of the Apple-only API in host/mac/check/. It checks
 # selectors, argument types, ARC bridging and C++20 rules; it cannot check behaviour, nor the
@@ -24,5 +24,5 @@ clang -fsyntax-only -x objective-c++ -std=c++20 -fobjc-arc -fobjc-runtime=gnuste
   -Wall -Wextra -Wpedantic -Wundeclared-selector -Werror -ffp-contract=off -fno-fast-math \
   -DGNUSTEP -DGNUSTEP_BASE_LIBRARY=1 -DGNU_GUI_LIBRARY=1 -DGNU_RUNTIME=1 \
   -isystem host/mac/check -isystem "$gnustep_include" -isystem "$gcc_include" -I . \
-  host/mac/QZOrvaneSaverView.mm
+  host/mac/*.mm
 echo "orvane: the macOS adapter compiles against the checked API"

@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   ffmpeg xvfb x11-utils xdotool
   clang libclang-rt-14-dev libgnustep-gui-dev
+  libc++-14-dev libc++abi-14-dev gobjc++  # the saver's libraries on Apple's C++ library; its view run
+  lld-14 llvm-14  # Mach-O fixtures for the bundle's library copying
   file  # CPack reads it to find the binaries dpkg-shlibdeps must scan (`make deb`)
 )
 

@@ -4,13 +4,23 @@
 //
 // What it cannot do here: it has never been built or run on this project's machines (no
 // macOS); it is written against the ScreenSaver, AppKit, QuartzCore and CoreGraphics APIs of
-// macOS 14, and CI only checks that it compiles against declarations of them.
+// macOS 14. CI compiles it against declarations of them (scripts/check_mac_adapter.sh) and
+// runs it under GNUstep's Foundation with fakes of those frameworks (tests/mac/).
 //
 // Pacing. AppKit runs the loop, so the view steps the shared ShowDriver itself, with one
 // pacer at a time. While something moves, a display link capped at 60 Hz steps it at each
 // refresh's target time (the view's own 15 frames a second included). While nothing moves the
-// link is paused; the framework's 1/15 s timer steps the view's frames, and a one-shot timer
-// wakes the show for the next animation's begin time, which the driver's step returns.
+// link is paused and one wake timer, made once and moved, steps the show at the time the
+// driver's step returns: the next tick or the next animation's begin. The framework's 1/15 s
+// timer steps the show only if the view has no display link.
+//
+// Lifecycle. On macOS 14 and 15 the host (legacyScreenSaver) keeps its process between
+// activations, starts earlier views again instead of destroying them, and reports isPreview
+// for full-screen views too; so the portable view tells the two apart by size, a view that
+// stops or leaves its window drops its frame and caches at once, and the process ends a
+// moment after the stop notification, or a few seconds after the view stops when the
+// notification never comes. Every entry from AppKit catches what the show throws: it is
+// logged, the view shows its paper and stays stopped until it is started again.
 // Everything runs on the main thread.
 #import <AppKit/AppKit.h>
 #import <QuartzCore/QuartzCore.h>
@@ -19,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <span>
@@ -31,93 +42,68 @@
 #include "host/show_host.h"
 #include "host/system_random.h"
 
+#include "QZOrvaneFrameLayer.h"
+
 namespace {
 
 // Smooth enough for the reveals and turns; a ProMotion panel would otherwise run at 120 Hz.
 constexpr float kMaximumFramesPerSecond = 60;
 constexpr float kMinimumFramesPerSecond = 30;
 
-// The compositor's pixels: premultiplied ARGB words in native (little-endian) order.
-constexpr CGBitmapInfo kFrameBitmapInfo =
-    kCGBitmapByteOrder32Little | static_cast<CGBitmapInfo>(kCGImageAlphaPremultipliedFirst);
-
-CGColorSpaceRef frameColorSpace() {
-    static const CGColorSpaceRef space = CGColorSpaceCreateWithName(kCGColorSpaceSRGB);
-    return space;
-}
-
-CGRect cgRectOf(const orvane::Rect& rect) {
-    return CGRectMake(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-}
+// The stop notification comes while the host is still tearing its windows down; ending the
+// process inside it has been seen to leave the screen black or make the host report a crash.
+constexpr NSTimeInterval kExitDelay = 1;
+// When a full-screen view stops and no notification follows (it sometimes does not), the
+// process ends this much later, unless a view is started again first.
+constexpr NSTimeInterval kStopFallbackDelay = 5;
 
 }  // namespace
 
-// The view's backing layer: draws the presenter's current frame, and only the parts that
-// were invalidated, from an image that wraps the frame's pixels without copying them.
-@interface QZOrvaneFrameLayer : CALayer
-// Where the frame comes from; the view clears it before the presenter goes away.
-@property(nonatomic) const orvane::Presenter* presenter;
-@end
+namespace {
+class MacPlatform;
+class LayerSurface;
+}  // namespace
+@class QZOrvaneStepTarget;
 
-@implementation QZOrvaneFrameLayer {
-    // Reads the frame's pixels in place; remade when the frame's buffer moves or resizes.
-    CGDataProviderRef _pixels;
-    const void* _pixelsAddress;
-    size_t _pixelsLength;
+@interface QZOrvaneSaverView : ScreenSaverView {
+    QZOrvaneFrameLayer* _host;
+    // The show, from -setUp or -startAnimation until the view stops, leaves its window or
+    // fails; none in between, so a view the host no longer shows holds no frame or caches.
+    std::unique_ptr<MacPlatform> _platform;
+    std::unique_ptr<orvane::OrvaneSaverView> _view;
+    std::unique_ptr<LayerSurface> _surface;
+    std::unique_ptr<orvane::ShowDriver> _driver;
+    QZOrvaneStepTarget* _stepTarget;
+    CADisplayLink* _displayLink;
+    // Steps the show while the link is paused; made once, its fire date moved.
+    NSTimer* _wakeTimer;
+    // The show's time never goes back, though the link's target times run ahead of the clock
+    // that the timers read.
+    double _lastStepTime;
 }
-
-- (void)dealloc {
-    if (_pixels) CGDataProviderRelease(_pixels);
-}
-
-- (void)drawInContext:(CGContextRef)context {
-    const orvane::Frame* frame = _presenter ? _presenter->frame() : nullptr;
-    if (!frame || frame->width() == 0 || frame->height() == 0) return;  // the background shows
-    const size_t length = size_t(frame->strideBytes()) * size_t(frame->height());
-    if (!_pixels || _pixelsAddress != frame->data() || _pixelsLength != length) {
-        if (_pixels) CGDataProviderRelease(_pixels);
-        // No release callback: the presenter owns the pixels, and the layer draws only while
-        // it is set, on the main thread, between the presenter's updates.
-        _pixels = CGDataProviderCreateWithData(nullptr, frame->data(), length, nullptr);
-        _pixelsAddress = frame->data();
-        _pixelsLength = length;
-    }
-    // A fresh image per draw, which costs no copy: an image is immutable to Core Graphics,
-    // which may cache what it decoded from one, and these pixels change between draws.
-    CGImageRef image = CGImageCreate(size_t(frame->width()), size_t(frame->height()), 8, 32,
-                                     size_t(frame->strideBytes()), frameColorSpace(),
-                                     kFrameBitmapInfo, _pixels, nullptr, false,
-                                     kCGRenderingIntentDefault);
-    if (!image) {
-        NSLog(@"Orvane: cannot wrap a %d x %d frame in an image", frame->width(), frame->height());
-        return;
-    }
-    const orvane::PixelRect whole{0, 0, frame->width(), frame->height()};
-    const CGRect area =
-        cgRectOf(orvane::layerRectOf(whole, self.contentsScale, self.bounds.size.height));
-    CGContextSetInterpolationQuality(context, kCGInterpolationNone);
-    CGContextSetBlendMode(context, kCGBlendModeCopy);
-    CGContextDrawImage(context, area, image);  // clipped to the invalidated rectangles
-    CGImageRelease(image);
-}
-
-@end
-
-@interface QZOrvaneSaverView : ScreenSaverView
+// Declared before use, as GCC needs.
+- (void)setUp;
+- (void)makeShow;
+- (void)dropShow;
+- (void)failedIn:(const char*)entry;
+- (void)followBounds;
+- (void)stopped;
+- (bool)endsProcessOnStop;
 - (void)stepAt:(CFTimeInterval)time;
+- (void)waitUntil:(double)wake now:(double)now;
 @end
 
 // The display link and timers hold their target strongly; this keeps them from holding the
 // view alive.
-@interface QZOrvaneStepTarget : NSObject
+@interface QZOrvaneStepTarget : NSObject {
+    __weak QZOrvaneSaverView* _view;
+}
 - (instancetype)initWithView:(QZOrvaneSaverView*)view;
 - (void)displayLinkFired:(CADisplayLink*)link;
 - (void)wakeTimerFired:(NSTimer*)timer;
 @end
 
-@implementation QZOrvaneStepTarget {
-    __weak QZOrvaneSaverView* _view;
-}
+@implementation QZOrvaneStepTarget
 
 - (instancetype)initWithView:(QZOrvaneSaverView*)view {
     self = [super init];
@@ -135,11 +121,59 @@ CGRect cgRectOf(const orvane::Rect& rect) {
 
 @end
 
+// Ends the process for every view at once: one timer, which a stop notification makes
+// certain and a later start cannot cancel, while the fallback after a stop can be.
+@interface QZOrvaneProcessEnd : NSObject
++ (void)endAfter:(NSTimeInterval)delay;
++ (void)fallBackAfter:(NSTimeInterval)delay;
++ (void)cancelFallback;
++ (void)timerFired:(NSTimer*)timer;
+@end
+
+@implementation QZOrvaneProcessEnd
+
+static NSTimer* orvaneEndTimer;
+static bool orvaneEnding;
+
++ (void)schedule:(NSTimeInterval)delay {
+    [orvaneEndTimer invalidate];
+    orvaneEndTimer = [NSTimer timerWithTimeInterval:delay
+                                             target:self
+                                           selector:@selector(timerFired:)
+                                           userInfo:nil
+                                            repeats:NO];
+    [NSRunLoop.mainRunLoop addTimer:orvaneEndTimer forMode:NSRunLoopCommonModes];
+}
+
++ (void)endAfter:(NSTimeInterval)delay {
+    if (orvaneEnding) return;
+    orvaneEnding = true;
+    [self schedule:delay];
+}
+
++ (void)fallBackAfter:(NSTimeInterval)delay {
+    if (orvaneEnding) return;
+    [self schedule:delay];
+}
+
++ (void)cancelFallback {
+    if (orvaneEnding) return;
+    [orvaneEndTimer invalidate];
+    orvaneEndTimer = nil;
+}
+
++ (void)timerFired:(NSTimer*)timer {
+    NSLog(@"Orvane: the screen saver has stopped; ending legacyScreenSaver");
+    std::exit(0);
+}
+
+@end
+
 namespace {
 
 // What AppKit knows, handed to the portable view.
 class MacPlatform final : public orvane::SaverPlatform {
-public:
+  public:
     explicit MacPlatform(ScreenSaverView* view) : view_(view) {}
 
     orvane::Size bounds() const override {
@@ -158,16 +192,17 @@ public:
     }
     bool isPreview() const override { return view_.isPreview; }
     std::uint64_t randomSeed() override { return orvane::systemRandomSeed(); }
-    void exit(int status) override { std::exit(status); }
+    // Only the stop notification asks, with status 0, which is what the process ends with.
+    void exit(int) override { [QZOrvaneProcessEnd endAfter:kExitDelay]; }
 
-private:
+  private:
     __weak ScreenSaverView* view_;
 };
 
 // Marks what the presenter redrew for the layer to draw again. Device pixels, y down, become
 // layer points, y up; a change of scale redraws the whole layer at the new one.
 class LayerSurface final : public orvane::ShowSurface {
-public:
+  public:
     LayerSurface(QZOrvaneFrameLayer* layer, const orvane::OrvaneSaverView& view)
         : layer_(layer), view_(view) {}
 
@@ -186,26 +221,14 @@ public:
         [CATransaction commit];
     }
 
-private:
+  private:
     QZOrvaneFrameLayer* layer_;
     const orvane::OrvaneSaverView& view_;
 };
 
 }  // namespace
 
-@implementation QZOrvaneSaverView {
-    QZOrvaneFrameLayer* _host;
-    std::unique_ptr<MacPlatform> _platform;
-    std::unique_ptr<orvane::OrvaneSaverView> _view;
-    std::unique_ptr<LayerSurface> _surface;
-    std::unique_ptr<orvane::ShowDriver> _driver;
-    QZOrvaneStepTarget* _stepTarget;
-    CADisplayLink* _displayLink;
-    NSTimer* _wakeTimer;
-    // The show's time never goes back, though the link's target times run ahead of the clock
-    // that the framework's timer reads.
-    double _lastStepTime;
-}
+@implementation QZOrvaneSaverView
 
 - (instancetype)initWithFrame:(NSRect)frame isPreview:(BOOL)isPreview {
     self = [super initWithFrame:frame isPreview:isPreview];
@@ -223,26 +246,25 @@ private:
 // AppKit may call early finds no driver and does nothing of its own.
 - (void)setUp {
     self.animationTimeInterval = orvane::OrvaneSaverView::animationTimeInterval;
-    _platform = std::make_unique<MacPlatform>(self);
-    _view = std::make_unique<orvane::OrvaneSaverView>(*_platform);
-    // The display link paces redraws, so the driver adds no interval of its own.
-    _driver = std::make_unique<orvane::ShowDriver>(*_view, 0.0);
-
     // Layer-hosting: only the layer draws. Its background is the paper ink, like the scene's.
     _host = [QZOrvaneFrameLayer layer];
-    _host.presenter = &_driver->presenter();
     const orvane::Color& paper = orvane::colorOf(orvane::Ink::paper);
     CGColorRef background = CGColorCreateSRGB(paper.red, paper.green, paper.blue, paper.alpha);
     _host.backgroundColor = background;
     CGColorRelease(background);
     _host.opaque = YES;
     _host.needsDisplayOnBoundsChange = YES;
-    _host.contentsScale = _view->backingScale();
-    _host.actions = @{@"contents" : [NSNull null]};  // no fade between frames
-    _surface = std::make_unique<LayerSurface>(_host, *_view);
+    _host.actions = [NSDictionary dictionaryWithObject:[NSNull null]
+                                                forKey:@"contents"];  // no fade between frames
     _stepTarget = [[QZOrvaneStepTarget alloc] initWithView:self];
     self.layer = _host;
     self.wantsLayer = YES;
+    [self followBounds];
+    try {
+        [self makeShow];
+    } catch (...) {
+        [self failedIn:"setting up"];
+    }
 
     [NSDistributedNotificationCenter.defaultCenter addObserver:self
                                                       selector:@selector(screenSaverWillStop:)
@@ -250,13 +272,58 @@ private:
                                                         object:nil];
 }
 
+- (void)makeShow {
+    if (_driver) return;
+    _platform = std::make_unique<MacPlatform>(self);
+    _view = std::make_unique<orvane::OrvaneSaverView>(*_platform);
+    // The display link paces redraws, so the driver adds no interval of its own.
+    _driver = std::make_unique<orvane::ShowDriver>(*_view, 0.0);
+    _surface = std::make_unique<LayerSurface>(_host, *_view);
+    _host.contentsScale = _view->backingScale();
+    _host.presenter = &_driver->presenter();
+}
+
+// Stops stepping and lets go of the show: its scene, frame and stored rasters. The layer
+// shows the paper until a start makes a new show.
+- (void)dropShow {
+    [_displayLink invalidate];
+    _displayLink = nil;
+    [_wakeTimer invalidate];
+    _wakeTimer = nil;
+    _host.presenter = nullptr;
+    _surface.reset();
+    _driver.reset();
+    _view.reset();
+    _platform.reset();
+}
+
+// Every entry from AppKit catches all the show throws and calls this from its handler:
+// nothing may unwind through AppKit's frames. The view drops its show until it is started
+// again, so it shows its paper.
+- (void)failedIn:(const char*)entry {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        NSLog(@"Orvane: %s failed: %s", entry, error.what());
+    } catch (...) {
+        NSLog(@"Orvane: %s failed", entry);
+    }
+    [self dropShow];
+}
+
+// Layer-hosting views leave their layer's geometry to the view.
+- (void)followBounds {
+    [CATransaction begin];
+    [CATransaction setDisableActions:YES];
+    _host.frame = self.bounds;
+    [CATransaction commit];
+}
+
 // The settings create and drop preview views again and again in one process: nothing may
 // call into a view that is gone.
 - (void)dealloc {
     [NSDistributedNotificationCenter.defaultCenter removeObserver:self];
-    [_displayLink invalidate];
-    [_wakeTimer invalidate];
-    _host.presenter = nullptr;  // the layer may outlive the view in Core Animation's tree
+    [self dropShow];
 }
 
 - (BOOL)hasConfigureSheet {
@@ -269,28 +336,47 @@ private:
 
 - (void)startAnimation {
     [super startAnimation];
-    if (!_driver) return;
-    _view->startAnimation();
-    if (!_displayLink) {
-        _displayLink = [self displayLinkWithTarget:_stepTarget
-                                          selector:@selector(displayLinkFired:)];
-        _displayLink.preferredFrameRateRange = CAFrameRateRangeMake(
-            kMinimumFramesPerSecond, kMaximumFramesPerSecond, kMaximumFramesPerSecond);
-        [_displayLink addToRunLoop:NSRunLoop.mainRunLoop forMode:NSRunLoopCommonModes];
+    [QZOrvaneProcessEnd cancelFallback];
+    try {
+        [self makeShow];
+        _view->startAnimation();
+        if (!_displayLink) {
+            _displayLink = [self displayLinkWithTarget:_stepTarget
+                                              selector:@selector(displayLinkFired:)];
+            _displayLink.preferredFrameRateRange = CAFrameRateRangeMake(
+                kMinimumFramesPerSecond, kMaximumFramesPerSecond, kMaximumFramesPerSecond);
+            [_displayLink addToRunLoop:NSRunLoop.mainRunLoop forMode:NSRunLoopCommonModes];
+        }
+    } catch (...) {
+        [self failedIn:"starting"];
     }
 }
 
 - (void)stopAnimation {
-    [_displayLink invalidate];
-    _displayLink = nil;
-    [_wakeTimer invalidate];
-    _wakeTimer = nil;
+    [self stopped];
     [super stopAnimation];
 }
 
-// The framework's 1/15 s timer. While the link runs, it steps the view's frames too.
+// The host no longer shows this view: it must cost nothing while it lingers, and a
+// full-screen one ends the process if no stop notification follows.
+- (void)stopped {
+    [self dropShow];
+    if ([self endsProcessOnStop]) [QZOrvaneProcessEnd fallBackAfter:kStopFallbackDelay];
+}
+
+- (bool)endsProcessOnStop {
+    const NSSize size = self.bounds.size;
+    return orvane::OrvaneSaverView::endsProcessOnStop(self.isPreview, {size.width, size.height});
+}
+
+- (void)viewDidMoveToWindow {
+    [super viewDidMoveToWindow];
+    if (!self.window) [self stopped];
+}
+
+// The framework's 1/15 s timer: the show's pacer only when there is no display link.
 - (void)animateOneFrame {
-    if (_displayLink && !_displayLink.paused) return;
+    if (_displayLink) return;
     [self stepAt:CACurrentMediaTime()];
 }
 
@@ -300,45 +386,69 @@ private:
 // AppKit may set the frame from inside -init, before -setUp has made the driver.
 - (void)setFrameSize:(NSSize)newSize {
     [super setFrameSize:newSize];
-    if (!_driver) return;
-    _driver->resized({newSize.width, newSize.height});
+    if (!_host) return;
+    [self followBounds];
+    try {
+        if (_driver) _driver->resized({newSize.width, newSize.height});
+    } catch (...) {
+        [self failedIn:"resizing"];
+    }
 }
 
 - (void)viewDidChangeBackingProperties {
     [super viewDidChangeBackingProperties];
-    if (!_driver) return;
-    _driver->backingChanged();
+    try {
+        if (_driver) _driver->backingChanged();
+    } catch (...) {
+        [self failedIn:"changing scale"];
+    }
 }
 
+// A view that has stopped already has no show to tell, but still ends the process.
 - (void)screenSaverWillStop:(NSNotification*)notification {
-    if (!_driver) return;
-    _driver->stop();
+    try {
+        if (_driver)
+            _driver->stop();
+        else if ([self endsProcessOnStop])
+            [QZOrvaneProcessEnd endAfter:kExitDelay];
+    } catch (...) {
+        [self failedIn:"stopping"];
+    }
 }
 
 // One step of the shared show driver: the view's frame when its tick is due, a redraw when
 // the tree changed or something moves. Then the link runs only if something moves.
 - (void)stepAt:(CFTimeInterval)time {
     if (!_driver) return;
-    const double now = std::max(double(time), _lastStepTime);
-    _lastStepTime = now;
-    const double wake = _driver->step(now, *_surface);
-    [self waitUntil:wake now:now];
+    try {
+        const double now = std::max(double(time), _lastStepTime);
+        _lastStepTime = now;
+        const double wake = _driver->step(now, *_surface);
+        [self waitUntil:wake now:now];
+    } catch (...) {
+        [self failedIn:"drawing"];
+    }
 }
 
 // The driver wants a step at `wake`: at once while something moves (the link's next refresh),
-// otherwise at the next tick or the next animation's begin.
+// otherwise at the next tick or the next animation's begin, by the wake timer alone.
 - (void)waitUntil:(double)wake now:(double)now {
-    [_wakeTimer invalidate];
-    _wakeTimer = nil;
+    if (!_displayLink) return;  // the framework's timer steps the show
     const bool moving = wake <= now;
     _displayLink.paused = !moving;
-    if (moving || !_displayLink || !std::isfinite(wake)) return;
-    _wakeTimer = [NSTimer timerWithTimeInterval:wake - now
-                                         target:_stepTarget
-                                       selector:@selector(wakeTimerFired:)
-                                       userInfo:nil
-                                        repeats:NO];
-    [NSRunLoop.mainRunLoop addTimer:_wakeTimer forMode:NSRunLoopCommonModes];
+    NSDate* fire = moving || !std::isfinite(wake)
+                       ? NSDate.distantFuture
+                       : [NSDate dateWithTimeIntervalSinceNow:wake - now];
+    if (!_wakeTimer) {
+        // Repeating only so that it stays valid, and so reusable, after it fires.
+        _wakeTimer = [NSTimer timerWithTimeInterval:1e9
+                                             target:_stepTarget
+                                           selector:@selector(wakeTimerFired:)
+                                           userInfo:nil
+                                            repeats:YES];
+        [NSRunLoop.mainRunLoop addTimer:_wakeTimer forMode:NSRunLoopCommonModes];
+    }
+    _wakeTimer.fireDate = fire;
 }
 
 @end

@@ -1,10 +1,11 @@
 # The macOS screen-saver bundle: Orvane.saver, a loadable bundle holding QZOrvaneSaverView.
 # After each build the non-system libraries it links are copied inside it and it is signed
-# ad hoc (Apple silicon runs no unsigned code); `cmake --install` or the saver-install target
-# puts it in the user's screen-saver folder. Architecture and deployment target come from
+# ad hoc, inside out (Apple silicon runs no unsigned code); `cmake --install` or the
+# saver-install target puts it in the user's screen-saver folder. Architecture and deployment target come from
 # CMAKE_OSX_ARCHITECTURES and CMAKE_OSX_DEPLOYMENT_TARGET, set for the whole project.
 enable_language(OBJCXX)
-add_library(Orvane MODULE ${CMAKE_CURRENT_SOURCE_DIR}/mac/QZOrvaneSaverView.mm)
+file(GLOB orvane_saver_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/mac/*.mm)
+add_library(Orvane MODULE ${orvane_saver_sources})
 set_target_properties(Orvane PROPERTIES
   BUNDLE TRUE
   BUNDLE_EXTENSION saver
@@ -18,7 +19,8 @@ target_link_libraries(Orvane PRIVATE orvane_host
 add_custom_command(TARGET Orvane POST_BUILD
   COMMAND ${CMAKE_COMMAND} -D BUNDLE=$<TARGET_BUNDLE_DIR:Orvane>
           -P ${CMAKE_CURRENT_SOURCE_DIR}/mac/bundle_libraries.cmake
-  COMMAND codesign --force --sign - --deep $<TARGET_BUNDLE_DIR:Orvane>
+  COMMAND ${CMAKE_COMMAND} -D BUNDLE=$<TARGET_BUNDLE_DIR:Orvane>
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/mac/sign_bundle.cmake
   VERBATIM)
 
 set(ORVANE_SCREEN_SAVERS_DIR "$ENV{HOME}/Library/Screen Savers" CACHE PATH

@@ -2,8 +2,10 @@
 # machines without Homebrew, in a sandbox that may refuse libraries from outside the bundle.
 # Every library Cairo needs (`pkg-config --static --libs cairo`: cairo, pixman and their own
 # dependencies) is linked from its static archive where one exists; a library without one is
-# linked as a dylib and copied into the bundle after the build (bundle_libraries.cmake). The
-# system's own libraries stay dynamic. Included from the top level, before any target links
+# linked as a dylib and copied into the bundle after the build (bundle_libraries.cmake).
+# Homebrew's formulae build with Meson and install no archives, so with Homebrew every one is
+# a dylib, X11's and xcb's among them (the README lists them). The system's own libraries stay
+# dynamic. Included from the top level, before any target links
 # PkgConfig::CAIRO.
 set(orvane_cairo_links)
 set(orvane_cairo_names ${CAIRO_STATIC_LIBRARIES})

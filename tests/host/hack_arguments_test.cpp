@@ -198,4 +198,23 @@ TEST(HackArguments, RejectsBadInputWithOneLine) {
 }
 
 }  // namespace
+// -max-fps takes from_chars's plain decimals, rounded correctly, and nothing strtod adds.
+TEST(HackArguments, MaxFpsTakesPlainDecimalsExactly) {
+    const std::pair<const char*, double> accepted[] = {{"29.97", 29.97},
+                                                       {"1e3", 1000},
+                                                       {".5e1", 5},
+                                                       {"30.", 30},
+                                                       {"1000", 1000},
+                                                       {"59.94000000000000000000000000001", 59.94},
+                                                       {"12.500000000000001", 12.500000000000001}};
+    for (const auto& [text, value] : accepted)
+        EXPECT_EQ(parseHackArguments({"-root", "-max-fps", text}, nullptr).maxFramesPerSecond,
+                  value)
+            << text;
+    for (const char* text : {" 30", "30 ", "+30", "0x1e", "1e", "-", ".", "3,5", "inf", "1e400"})
+        EXPECT_THROW(parseHackArguments({"-root", "-max-fps", text}, nullptr),
+                     std::invalid_argument)
+            << text;
+}
+
 }  // namespace orvane

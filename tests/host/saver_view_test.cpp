@@ -126,14 +126,27 @@ TEST(SaverView, AnimateOneFrameTicksWithTheHostsTime) {
     EXPECT_LT(view.scene()->nextWave(), 200);
 }
 
-TEST(SaverView, StopNotificationEndsTheProcessOnlyOutsidePreview) {
-    for (bool preview : {false, true}) {
+// The host calls full-screen views previews too, so a view larger than the settings' preview
+// ends the process whatever it is called.
+TEST(SaverView, StopNotificationEndsTheProcessOutsidePreviewAndInAnyLargerView) {
+    struct Case {
+        bool preview;
+        Size size;
+        bool ends;
+    };
+    const Case cases[] = {
+        {false, {400, 300}, true},  {false, {200, 100}, true}, {true, {400, 300}, false},
+        {true, {1440, 300}, false}, {true, {300, 900}, false}, {true, {401, 301}, true},
+        {true, {1512, 982}, true},
+    };
+    for (const Case& c : cases) {
         FakePlatform platform;
-        platform.preview = preview;
+        platform.preview = c.preview;
         OrvaneSaverView view(platform);
-        view.setFrameSize({400, 300});
+        view.setFrameSize(c.size);
         view.screenSaverWillStop();
-        EXPECT_EQ(platform.exits, preview ? std::vector<int>{} : std::vector<int>{0});
+        EXPECT_EQ(platform.exits, c.ends ? std::vector<int>{0} : std::vector<int>{})
+            << c.preview << " " << c.size.width << "x" << c.size.height;
     }
 }
 

@@ -102,5 +102,7 @@ enum CGBlendMode : int32_t { kCGBlendModeNormal = 0, kCGBlendModeCopy = 17 };
 void CGContextSetInterpolationQuality(CGContextRef _Nullable c, CGInterpolationQuality quality);
 void CGContextSetBlendMode(CGContextRef _Nullable c, CGBlendMode mode);
 void CGContextDrawImage(CGContextRef _Nullable c, CGRect rect, CGImageRef _Nullable image);
+void CGContextSetFillColorWithColor(CGContextRef _Nullable c, CGColorRef _Nullable color);
+void CGContextFillRect(CGContextRef _Nullable c, CGRect rect);
 
 }  // extern "C"

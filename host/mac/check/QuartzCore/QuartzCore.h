@@ -21,6 +21,7 @@ extern "C" CFTimeInterval CACurrentMediaTime(void);
 @interface CALayer : NSObject
 + (instancetype _Nonnull)layer;
 @property CGRect bounds;
+@property CGRect frame;
 @property(getter=isOpaque) BOOL opaque;
 @property BOOL needsDisplayOnBoundsChange;
 @property CGFloat contentsScale;
