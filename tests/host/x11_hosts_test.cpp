@@ -377,13 +377,23 @@ TEST_F(X11Hosts, HackRefusesAVisualItCannotDrawOnWithOneLine) {
 }
 
 TEST_F(X11Hosts, HackOpensItsOwnWindowWhereGeometrySaysAndEndsWhenClosed) {
-    ChildProcess hack({ORVANE_BINARY, "-window", "-geometry", "220x160+30+40"}, environment());
+    // With the X Toolkit's switches other hacks take: ignored, or naming the window.
+    ChildProcess hack(
+        {ORVANE_BINARY, "-window", "-geometry", "220x160+30+40", "-fg", "red", "-bg", "black",
+         "-xrm", "*delay: 0", "-pair", "-sync", "-name", "saver", "-class", "Saver"},
+        environment());
     const Window window = waitForOwnWindow(hack, 220, 160);
     ASSERT_NE(window, 0u) << hack.errors();
     XWindowAttributes attributes{};
     XGetWindowAttributes(x, window, &attributes);
     EXPECT_EQ(attributes.x, 30);
     EXPECT_EQ(attributes.y, 40);
+    XClassHint classHint{};
+    ASSERT_TRUE(XGetClassHint(x, window, &classHint));
+    EXPECT_STREQ(classHint.res_name, "saver");
+    EXPECT_STREQ(classHint.res_class, "Saver");
+    XFree(classHint.res_name);
+    XFree(classHint.res_class);
     waitForPicture(window, hack);
 
     // What a window manager sends when the user closes the window.
@@ -496,6 +506,7 @@ TEST_F(X11Hosts, BadInputIsStatusTwoAndAMissingDisplayOrWindowStatusOne) {
         {{ORVANE_BINARY, "-window", "-visual", "0x7777"}, environment(), 2},  // no such visual
         {{ORVANE_BINARY, "-root", "-visual", "PseudoColor"}, environment(), 2},
         {{ORVANE_BINARY, "-window", "-geometry", "0x0"}, environment(), 2},
+        {{ORVANE_BINARY, "-window", "-geometry", "800x-600"}, {{"DISPLAY", dead}}, 2},
         {{ORVANE_BINARY, "-root"}, {{"DISPLAY", dead}}, 1},
         {{ORVANE_BINARY, "run"},
          {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
