@@ -26,6 +26,7 @@
 #include "foundation/media_clock.h"
 #include "host/frame_rate_cap.h"
 #include "host/orvane_saver_view.h"
+#include "host/power_source.h"
 #include "host/show_driver.h"
 #include "host/show_host.h"
 #include "host/stop_signal.h"
@@ -546,7 +547,12 @@ int runXScreenSaverHack(const HackArguments& arguments) {
     OrvaneSaverView view(host);
     view.setFrameSize(host.points());
     view.startAnimation();
-    ShowDriver driver(view, hackDrawInterval(arguments));
+    // -max-fps or -delay (XScreenSaver's slider) fix the interval; without either it follows
+    // the power source.
+    const bool chosen = arguments.maxFramesPerSecond || arguments.delayMicroseconds;
+    PowerAwareDrawInterval interval(
+        chosen ? std::optional<double>(hackDrawInterval(arguments)) : std::nullopt, std::nullopt);
+    ShowDriver driver(view, [&interval](double now) { return interval.at(now); });
     if (arguments.showFrameRate) driver.showFrameRate();
     driver.drawInto([&host](PixelSize size) { return host.frameMemory(size); });
     return driver.run(host);
