@@ -39,7 +39,8 @@ constexpr const char* hackModes =
     "Run as an XScreenSaver hack instead (see orvane(6)):\n"
     "  orvane -root                 on the root window, or XSCREENSAVER_WINDOW's window\n"
     "  orvane -window-id ID         on window ID, decimal or 0x-hex\n"
-    "  orvane (XSCREENSAVER_WINDOW set, no arguments)\n"
+    "  orvane                       no arguments: XSCREENSAVER_WINDOW's window when set,\n"
+    "                               otherwise a window of its own on $DISPLAY\n"
     "  with -seed N, -max-fps N, -display NAME and XScreenSaver's standard switches.";
 
 }  // namespace

@@ -409,6 +409,15 @@ TEST_F(X11Hosts, HackOpensItsOwnWindowWhereGeometrySaysAndEndsWhenClosed) {
     EXPECT_EQ(hack.errors(), "");
 }
 
+TEST_F(X11Hosts, WithoutArgumentsTheCommandShowsTheShowInAWindowOfItsOwn) {
+    // The default 1280x720 is cut to the 640x480 screen.
+    ChildProcess bare({ORVANE_BINARY}, environment());
+    const Window window = waitForOwnWindow(bare, 640, 480);
+    ASSERT_NE(window, 0u) << bare.errors();
+    waitForPicture(window, bare);
+    expectStopsCleanly(bare, SIGTERM);
+}
+
 TEST_F(X11Hosts, FpsDrawsTheFrameRateOnAPlateInTheBottomLeftCorner) {
     const Window window = makeWindow(240, 160);
     ChildProcess hack({ORVANE_BINARY, "-window-id", hex(window), "-fps"}, environment());
