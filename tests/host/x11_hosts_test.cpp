@@ -448,6 +448,9 @@ TEST_F(X11Hosts, EverySettingInTheXmlDescriptionStartsAHackThatDraws) {
     std::stringstream text;
     text << file.rdbuf();
     const std::string xml = text.str();
+    // The settings panel shows the description's last line as the credit, as other hacks'.
+    EXPECT_TRUE(std::regex_search(
+        xml, std::regex("\\n\\s*Written by [^;\\n]+; 20[0-9]{2}\\.\\s*</_description>")));
 
     auto attribute = [](const std::string& tag, const std::string& name) -> std::string {
         std::smatch match;
