@@ -56,7 +56,7 @@ void addRunCommand(CommandLine& commandLine) {
         "--max-fps", options->maxFps,
         NumberRange::atLeast(maxFramesPerSecondRange.lowest).upTo(maxFramesPerSecondRange.highest),
         "Redraws a second at most while something moves "
-        "(default: the display's rate, at most 60)"));
+        "(default: the display's rate, at most 60, or 30 on battery)"));
 }
 
 }  // namespace orvane::app
