@@ -58,9 +58,10 @@ run: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target orvane
 	@bash scripts/run.sh $(BUILD)/app/orvane
 
-# The Debian package, $(BUILD)/orvane_<version>_<arch>.deb; it holds only what `orvane` builds.
+# The Debian package, $(BUILD)/orvane_<version>_<arch>.deb; it holds only the command built
+# without SDL (orvane_x11), the hack's, and its files.
 deb: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target orvane
+	cmake --build $(BUILD) -j $(JOBS) --target orvane_x11
 	cd $(BUILD) && cpack -G DEB
 
 # The page: $(BUILD)/web/site/{index.html,orvane.js,orvane.wasm}.

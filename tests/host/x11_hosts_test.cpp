@@ -418,6 +418,25 @@ TEST_F(X11Hosts, WithoutArgumentsTheCommandShowsTheShowInAWindowOfItsOwn) {
     expectStopsCleanly(bare, SIGTERM);
 }
 
+TEST_F(X11Hosts, WithoutSdlRunOpensTheHacksOwnWindow) {
+    // The package's command: --window's size, --seed and --max-fps as `orvane run` takes them.
+    ChildProcess run(
+        {ORVANE_X11_BINARY, "run", "--window", "300x200", "--seed", "3", "--max-fps", "20"},
+        environment());
+    const Window window = waitForOwnWindow(run, 300, 200);
+    ASSERT_NE(window, 0u) << run.errors();
+    waitForPicture(window, run);
+    expectStopsCleanly(run, SIGINT);
+
+    const auto fullscreen =
+        testing::runToEnd({ORVANE_X11_BINARY, "run", "--fullscreen"}, environment());
+    EXPECT_EQ(fullscreen.status, 1);
+    EXPECT_TRUE(testing::isOneLine(fullscreen.errors)) << fullscreen.errors;
+    const auto tooLarge =
+        testing::runToEnd({ORVANE_X11_BINARY, "run", "--window", "20000x10"}, environment());
+    EXPECT_EQ(tooLarge.status, 2);
+}
+
 TEST_F(X11Hosts, FpsDrawsTheFrameRateOnAPlateInTheBottomLeftCorner) {
     const Window window = makeWindow(240, 160);
     ChildProcess hack({ORVANE_BINARY, "-window-id", hex(window), "-fps"}, environment());

@@ -56,6 +56,10 @@ fi
 if readelf -S "$scratch/stage/usr/libexec/xscreensaver/orvane" | grep -q '\.comment'; then
   fail "the stripped install kept the compilers' .comment section"
 fi
+# The hack never uses SDL, so the package's command does not link it.
+if readelf -d "$scratch/stage/usr/libexec/xscreensaver/orvane" | grep -q 'libSDL2'; then
+  fail "the installed command links SDL2"
+fi
 # Hardened as Debian's hacks are: relocations read-only and bound at start-up.
 readelf -d "$scratch/stage/usr/libexec/xscreensaver/orvane" | grep -q 'BIND_NOW' ||
   fail "the hack is not linked with -z now"
