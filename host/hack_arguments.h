@@ -5,10 +5,10 @@
 // picks the X display, `-visual NAME` the visual of our own window. `-fps` draws the frame rate
 // in a corner (`-no-fps` undoes it); `-delay N` waits at least N microseconds between redraws.
 // `-install`, `-noinstall` and `-mono` are accepted and ignored, as other hacks do on TrueColor
-// displays. So are the X Toolkit's switches other hacks take, `-fg` and `-bg` (colours: the
-// palettes are the show's), `-xrm` (resources: none read but the desktop's Xft.dpi) and `-pair`
-// (XScreenSaver's two-window demo), with their values; `-sync` makes Xlib synchronous and
-// `-name`, `-class` name our own window's class hint. Ours: `-seed N` picks the first scene
+// displays. So are the X Toolkit's switches other hacks take: `-fg` and `-bg` (colours: the
+// palettes are the show's) and `-xrm` (resources: none read but the desktop's Xft.dpi) with
+// their values, and `-pair` (XScreenSaver's two-window demo); `-sync` makes Xlib synchronous,
+// and `-name` and `-class` name our own window's class hint. Ours: `-seed N` picks the first scene
 // (decimal or 0x-hex, as `orvane run --seed`), and `-max-fps N` caps the redraws a second. Each
 // switch comes with one dash or two, and a value may follow as the next argument or after '='.
 // Window and visual ids are decimal or 0x-hex.
