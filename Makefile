@@ -6,12 +6,18 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps deps-web build test test-sanitize bench run deb clean format format-check web web-serve web-sweep web-bench fuzz
+.PHONY: all deps deps-test deps-web build test test-sanitize bench run deb clean format format-check web web-serve web-sweep web-bench fuzz
 
 all: build
 
+# What building and running `orvane` need (`make run`, `make deb`).
 deps:
 	@bash scripts/deps.sh
+
+# What the tests, benchmarks and checks add: GoogleTest, Google Benchmark, Xvfb, clang and its
+# runtimes, clang-format, GNUstep.
+deps-test: deps
+	@bash scripts/deps-test.sh
 
 # The wasm32-wasi toolchain and Chromium, for the page and its browser tests.
 deps-web:
@@ -23,22 +29,28 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: deps-web build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# Configured again: a build directory `make run` made before the test packages were there
+# left the tests out.
+test: deps-test deps-web $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Built with clang, whose UBSan also checks float-to-integer conversions out of range.
-test-sanitize: deps
+test-sanitize: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_BENCH=OFF
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
 
 # libFuzzer targets (fuzz/), each run for FUZZ_SECONDS from the seed corpus in fuzz/corpus/.
-fuzz: deps
+fuzz: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF -DORVANE_BENCH=OFF
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_scene fuzz_options
 	bash scripts/fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
-bench: build
+bench: deps-test $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target orvane_bench
 	$(BUILD)/bench/orvane_bench
 
 # Only the command: the tests and benchmarks are built by `make test` and `make bench`.
@@ -46,9 +58,10 @@ run: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target orvane
 	@bash scripts/run.sh $(BUILD)/app/orvane
 
-# The Debian package, $(BUILD)/orvane_<version>_<arch>.deb; it holds only what `orvane` builds.
+# The Debian package, $(BUILD)/orvane_<version>_<arch>.deb; it holds only the command built
+# without SDL (orvane_x11), the hack's, and its files.
 deb: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target orvane
+	cmake --build $(BUILD) -j $(JOBS) --target orvane_x11
 	cd $(BUILD) && cpack -G DEB
 
 # The page: $(BUILD)/web/site/{index.html,orvane.js,orvane.wasm}.
@@ -76,15 +89,15 @@ format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 # Fails, listing the files, when formatting drifts from .clang-format.
-format-check: deps
+format-check: deps-test
 	@bash scripts/format_check.sh
 
 # Compiles the macOS screen-saver view against GNUstep's headers and our Apple declarations.
 .PHONY: check-mac
-check-mac: deps
+check-mac: deps-test
 	@bash scripts/check_mac_adapter.sh
 
 # Builds the saver's libraries with clang and libc++, the C++ library of Apple's toolchain.
 .PHONY: check-libcxx
-check-libcxx: deps
+check-libcxx: deps-test
 	@JOBS=$(JOBS) bash scripts/check_libcxx.sh

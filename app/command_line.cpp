@@ -137,6 +137,11 @@ CommandLine::Outcome CommandLine::parse(int argc, char** argv) {
             if (entry.command->name_ == name) return &entry;
         return nullptr;
     };
+    // Nothing to do and no display to show it on (main runs the show when there is one).
+    if (argc <= 1) {
+        std::cerr << app.get_formatter()->make_help(&app, program_, CLI::AppFormatMode::Normal);
+        return {{}, 2};
+    }
     // CLI11 reports a misspelt command as a missing one.
     if (argc > 1 && argv[1][0] != '-' && !find(argv[1]) && argv[1] != std::string("help"))
         return unknownCommand(argv[1]);

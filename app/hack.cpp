@@ -23,6 +23,10 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
 }  // namespace
 
 bool isHackInvocation(int argc, char** argv) {
+    // No arguments on a display: the show in a window of its own, as other hacks do (without
+    // a display the command line prints its help).
+    const char* display = std::getenv("DISPLAY");
+    if (argc <= 1 && display && *display) return true;
     return looksLikeHackInvocation(argumentsOf(argc, argv), std::getenv("XSCREENSAVER_WINDOW"));
 }
 

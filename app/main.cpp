@@ -39,10 +39,15 @@ void holdStandardDescriptors() {
 // What `orvane --help` ends with: the other way to start it.
 constexpr const char* hackModes =
     "Run as an XScreenSaver hack instead (see orvane(6)):\n"
+    "  orvane                       no arguments: XSCREENSAVER_WINDOW's window when set,\n"
+    "                               otherwise a window of its own on $DISPLAY\n"
     "  orvane -root                 on the root window, or XSCREENSAVER_WINDOW's window\n"
     "  orvane -window-id ID         on window ID, decimal or 0x-hex\n"
-    "  orvane (XSCREENSAVER_WINDOW set, no arguments)\n"
-    "  with -seed N, -max-fps N, -display NAME and XScreenSaver's standard switches.";
+    "  orvane -window               in a window of its own: -geometry WxH+X+Y,\n"
+    "                               -visual NAME, -name NAME, -class CLASS\n"
+    "  with -seed N, -max-fps N (default 60, 30 on battery), -display NAME and\n"
+    "  XScreenSaver's standard switches: -delay USECS, -fps, -no-fps, -install,\n"
+    "  -noinstall, -mono, and the X Toolkit's -fg, -bg, -xrm, -pair and -sync.";
 
 }  // namespace
 

@@ -6,8 +6,16 @@
 #include "app/commands.h"
 #include "app/options.h"
 #include "app/value_options.h"
+#include "foundation/error.h"
 #include "host/frame_rate_cap.h"
+#if ORVANE_HAVE_SDL
 #include "host/sdl/sdl_window.h"
+#else
+#include <cmath>
+
+#include "host/hack_arguments.h"
+#include "host/x11/xscreensaver_hack.h"
+#endif
 #if ORVANE_HAVE_X11
 #include "host/x11/x_errors.h"
 #endif
@@ -22,6 +30,7 @@ struct RunOptions {
     std::optional<double> maxFps;
 };
 
+#if ORVANE_HAVE_SDL
 int runShow(const RunOptions& options) {
     WindowOptions window;
     if (options.window) {
@@ -38,6 +47,26 @@ int runShow(const RunOptions& options) {
 #endif
     return runWindow(window);
 }
+#else
+// Without SDL (the Debian package's command) the show opens in the hack's own X11 window, as
+// `orvane -window`: --window's points are X pixels, as SDL's X11 window takes them.
+int runShow(const RunOptions& options) {
+    if (options.fullscreen)
+        throw Unavailable(
+            "--fullscreen needs the SDL window, which this build of orvane leaves out; "
+            "XScreenSaver shows it full screen (orvane -root)");
+    HackArguments hack;
+    if (options.window) {
+        deviceSizeFor(*options.window, 1);  // refuses sizes no screen has
+        hack.geometry = std::to_string(int(std::ceil(options.window->width))) + "x" +
+                        std::to_string(int(std::ceil(options.window->height)));
+    }
+    hack.seed = options.seed;
+    hack.maxFramesPerSecond = options.maxFps;
+    installXErrorHandlers();
+    return runXScreenSaverHack(hack);
+}
+#endif
 }  // namespace
 
 void addRunCommand(CommandLine& commandLine) {
@@ -56,7 +85,7 @@ void addRunCommand(CommandLine& commandLine) {
         "--max-fps", options->maxFps,
         NumberRange::atLeast(maxFramesPerSecondRange.lowest).upTo(maxFramesPerSecondRange.highest),
         "Redraws a second at most while something moves "
-        "(default: the display's rate, at most 60)"));
+        "(default: the display's rate, at most 60, or 30 on battery)"));
 }
 
 }  // namespace orvane::app

@@ -1,5 +1,6 @@
 // libFuzzer target: the command line's value parsers and bounds (app/options.h, app/limits.h)
-// and XScreenSaver's switches (host/hack_arguments.h) on arbitrary text. Each either accepts
+// and XScreenSaver's switches (host/hack_arguments.h, and -geometry as the X11 host reads it)
+// on arbitrary text. Each either accepts
 // a value or refuses it with its one exception type; nothing else may escape, crash or
 // overflow a conversion.
 //
@@ -12,6 +13,7 @@
 #include "app/limits.h"
 #include "app/options.h"
 #include "host/hack_arguments.h"
+#include "host/x11/window_geometry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace orvane;
@@ -43,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const UsageError&) {
     }
     parseWindowId(first);
+    parseWindowGeometry(first);
     const char* xscreensaverWindow = arguments.size() > 2 ? arguments[2].c_str() : nullptr;
     looksLikeHackInvocation(arguments, xscreensaverWindow);
     try {

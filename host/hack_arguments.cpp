@@ -27,9 +27,10 @@ std::string switchName(const std::string& argument) {
 // Every switch the hack takes, so that any of them first means the hack.
 bool isHackSwitch(std::string name) {
     name.resize(std::min(name.size(), name.find('=')));
-    static const char* const names[] = {"root",   "window",  "window-id", "display", "geometry",
-                                        "visual", "install", "noinstall", "mono",    "fps",
-                                        "no-fps", "delay",   "seed",      "max-fps"};
+    static const char* const names[] = {
+        "root",      "window", "window-id", "display", "geometry", "visual", "install",
+        "noinstall", "mono",   "fps",       "no-fps",  "delay",    "seed",   "max-fps",
+        "xrm",       "fg",     "bg",        "sync",    "pair",     "name",   "class"};
     return std::any_of(std::begin(names), std::end(names),
                        [&](const char* known) { return name == known; });
 }
@@ -115,47 +116,7 @@ VisualRequest parseVisual(const std::string& text) {
         "-visual needs default, best, truecolor, color or a visual id, got '" + text + "'");
 }
 
-// The decimal digits `text` starts with, taken off it; none when there are none or they pass
-// `highest`.
-std::optional<int> takeGeometryNumber(std::string_view& text, int highest) {
-    std::size_t digits = 0;
-    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + digits, value);
-    if (digits == 0 || ec != std::errc() || value > highest) return std::nullopt;
-    text.remove_prefix(digits);
-    return value;
-}
-
 }  // namespace
-
-std::optional<WindowGeometry> parseWindowGeometry(const std::string& text) {
-    // X coordinates are 16-bit; a window may start anywhere on a screen that large.
-    constexpr int largestOffset = 32767;
-    std::string_view rest = text;
-    if (!rest.empty() && rest.front() == '=') rest.remove_prefix(1);
-    WindowGeometry geometry;
-    if (!rest.empty() && rest.front() != '+' && rest.front() != '-') {
-        geometry.width = takeGeometryNumber(rest, largestWindowSide);
-        if (!geometry.width || rest.empty() || (rest.front() != 'x' && rest.front() != 'X'))
-            return std::nullopt;
-        rest.remove_prefix(1);
-        geometry.height = takeGeometryNumber(rest, largestWindowSide);
-        if (!geometry.height || *geometry.width < 1 || *geometry.height < 1) return std::nullopt;
-    }
-    if (!rest.empty()) {
-        for (auto [offset, fromEnd] : {std::pair{&geometry.x, &geometry.xFromRight},
-                                       std::pair{&geometry.y, &geometry.yFromBottom}}) {
-            if (rest.empty() || (rest.front() != '+' && rest.front() != '-')) return std::nullopt;
-            *fromEnd = rest.front() == '-';
-            rest.remove_prefix(1);
-            *offset = takeGeometryNumber(rest, largestOffset);
-            if (!*offset) return std::nullopt;
-        }
-    }
-    if (!rest.empty() || (!geometry.width && !geometry.x)) return std::nullopt;
-    return geometry;
-}
 
 double hackDrawInterval(const HackArguments& arguments) {
     // Plain Xlib tells no refresh rate (and Xvfb or a nested server has none).
@@ -208,6 +169,16 @@ HackArguments parseHackArguments(const std::vector<std::string>& arguments,
             result.showFrameRate = name == "fps";
         } else if (!value && (name == "install" || name == "noinstall" || name == "mono")) {
             // A colormap of our own or a monochrome picture: nothing to do on TrueColor.
+        } else if (!value && name == "pair") {
+            // XScreenSaver's demo of two windows side by side: each is a run of its own.
+        } else if (!value && name == "sync") {
+            result.synchronous = true;
+        } else if (name == "fg" || name == "bg" || name == "xrm") {
+            takeValue();  // colours and resources the show has no use for
+        } else if (name == "name") {
+            result.resourceName = takeValue();
+        } else if (name == "class") {
+            result.resourceClass = takeValue();
         } else if (name == "window-id") {
             const std::string text = takeValue();
             explicitWindow = parseWindowId(text);
@@ -236,13 +207,10 @@ HackArguments parseHackArguments(const std::vector<std::string>& arguments,
                 throw std::invalid_argument(
                     "-delay needs whole microseconds from 0 to 1000000, got '" + text + "'");
         } else if (name == "geometry") {
-            const std::string text = takeValue();
-            const std::optional<WindowGeometry> geometry = parseWindowGeometry(text);
-            if (!geometry)
+            result.geometry = takeValue();
+            if (result.geometry.empty())
                 throw std::invalid_argument(
-                    "-geometry needs WIDTHxHEIGHT+X+Y in pixels (sides 1 to 16384), got '" + text +
-                    "'");
-            result.geometry = *geometry;
+                    "-geometry needs WIDTHxHEIGHT+X+Y in pixels (sides 1 to 16384), got ''");
         } else if (name == "visual") {
             result.visual = parseVisual(takeValue());
         } else {
@@ -250,7 +218,8 @@ HackArguments parseHackArguments(const std::vector<std::string>& arguments,
                 "unknown option '" + argument +
                 "' (as an XScreenSaver hack orvane takes -root, -window, -window-id ID, "
                 "-display NAME, -geometry WxH+X+Y, -visual NAME, -fps, -delay N, -install, "
-                "-mono, -seed N and -max-fps N)");
+                "-mono, -seed N and -max-fps N, and the X Toolkit's -xrm, -fg, -bg, -sync, "
+                "-pair, -name and -class)");
         }
     }
 

@@ -5,10 +5,13 @@
 // picks the X display, `-visual NAME` the visual of our own window. `-fps` draws the frame rate
 // in a corner (`-no-fps` undoes it); `-delay N` waits at least N microseconds between redraws.
 // `-install`, `-noinstall` and `-mono` are accepted and ignored, as other hacks do on TrueColor
-// displays. Ours: `-seed N` picks the first scene (decimal or 0x-hex, as `orvane run --seed`),
-// and `-max-fps N` caps the redraws a second. Each switch comes with one dash or two, and a
-// value may follow as the next argument or after '='. Window and visual ids are decimal or
-// 0x-hex.
+// displays. So are the X Toolkit's switches other hacks take: `-fg` and `-bg` (colours: the
+// palettes are the show's) and `-xrm` (resources: none read but the desktop's Xft.dpi) with
+// their values, and `-pair` (XScreenSaver's two-window demo); `-sync` makes Xlib synchronous,
+// and `-name` and `-class` name our own window's class hint. Ours: `-seed N` picks the first scene
+// (decimal or 0x-hex, as `orvane run --seed`), and `-max-fps N` caps the redraws a second. Each
+// switch comes with one dash or two, and a value may follow as the next argument or after '='.
+// Window and visual ids are decimal or 0x-hex.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +21,6 @@
 #include <vector>
 
 namespace orvane {
-
-// X's geometry string for a window of our own, in X pixels: "WxH", "+X+Y" or both. A negative
-// offset is from the screen's right or bottom edge to the window's.
-struct WindowGeometry {
-    std::optional<int> width, height;
-    std::optional<int> x, y;
-    bool xFromRight = false, yFromBottom = false;
-    friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
-};
 
 // The visual `-visual NAME` asks for. Names of visual classes we cannot draw on are refused
 // when the switch is read.
@@ -57,9 +51,14 @@ struct HackArguments {
     std::optional<std::int64_t> delayMicroseconds;
     // Draw the frame rate in a corner.
     bool showFrameRate = false;
-    // Our own window's size and place, and its visual.
-    WindowGeometry geometry;
+    // Our own window's size and place as X geometry text (empty: none), read by the X11 host
+    // with Xlib's own parser before it connects; and its visual.
+    std::string geometry;
     VisualRequest visual;
+    // -sync: every X request waits for its reply (for debugging).
+    bool synchronous = false;
+    // -name and -class: our own window's instance and class names; empty: "orvane", "Orvane".
+    std::string resourceName, resourceClass;
 
     bool ownWindow() const { return !window && !root; }
 };
@@ -69,8 +68,6 @@ struct DelayRange {
     std::int64_t lowest, highest;
 };
 inline constexpr DelayRange hackDelayRange{0, 1'000'000};
-// -geometry's largest side: the largest frame the compositor draws.
-inline constexpr int largestWindowSide = 16384;
 
 // True when the arguments (without the program name) ask for the hack rather than a
 // subcommand: a switch first and one of the hack's switches among them, or no arguments at
@@ -92,8 +89,5 @@ std::optional<std::uint32_t> parseWindowId(const std::string& text);
 
 // Decimal or 0x-hex, any unsigned 64-bit value; none otherwise.
 std::optional<std::uint64_t> parseSeedValue(const std::string& text);
-
-// "WxH", "WxH+X+Y", "+X+Y" (a leading '=' allowed, offsets signed); none otherwise.
-std::optional<WindowGeometry> parseWindowGeometry(const std::string& text);
 
 }  // namespace orvane

@@ -17,6 +17,13 @@ double roundingSlack(double time) { return 1e-9 + std::abs(time) * 2e-15; }
 ShowDriver::ShowDriver(OrvaneSaverView& view, double drawInterval, Presenter::Redraw redraw)
     : view_(view), presenter_(redraw), drawInterval_(drawInterval) {}
 
+ShowDriver::ShowDriver(OrvaneSaverView& view, DrawIntervalAt drawIntervalAt,
+                       Presenter::Redraw redraw)
+    : view_(view),
+      presenter_(redraw),
+      drawInterval_(0),
+      drawIntervalAt_(std::move(drawIntervalAt)) {}
+
 int ShowDriver::run(ShowHost& host) {
     while (!host.exitStatus()) {
         // 1. The stop signal is the stop notification.
@@ -36,6 +43,7 @@ int ShowDriver::run(ShowHost& host) {
 }
 
 double ShowDriver::step(double now, ShowSurface& surface) {
+    if (drawIntervalAt_) chooseDrawInterval(drawIntervalAt_(now));
     // 1. The view's frame when a tick is due. One frame however many ticks a stall missed;
     // the next is the first tick still to come.
     if (!ticks_) {
@@ -160,6 +168,15 @@ double ShowDriver::tickStandingInFor(double slot) const {
     // frame and the redraw share one wake-up.
     const double tick = ticks_->tickTime(ticks_->ticksDueBy(slot - roundingSlack(slot)));
     return tick <= slot + drawInterval_ / 4 ? tick : slot;
+}
+
+void ShowDriver::chooseDrawInterval(double interval) {
+    if (interval == drawInterval_) return;
+    drawInterval_ = interval;
+    if (ticks_) {
+        slots_.reset();
+        if (interval > 0) slots_ = FrameClock{ticks_->tickTime(0), 1 / interval};
+    }
 }
 
 void ShowDriver::showFrameRate() {

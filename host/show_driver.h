@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -32,6 +33,12 @@ class ShowDriver {
     // or longer to cap the frame rate; 0 when the host's own display callback paces them).
     // An interval longer than the view's (1/15 s) holds its frames back too.
     ShowDriver(OrvaneSaverView& view, double drawInterval,
+               Presenter::Redraw redraw = Presenter::Redraw::damagedRectangles);
+    // The draw interval asked for at each step's media time (PowerAwareDrawInterval, which
+    // follows the power source): when it changes, the redraw slots start again at the new
+    // interval from the first tick.
+    using DrawIntervalAt = std::function<double(double now)>;
+    ShowDriver(OrvaneSaverView& view, DrawIntervalAt drawIntervalAt,
                Presenter::Redraw redraw = Presenter::Redraw::damagedRectangles);
 
     // Steps at the host's clock and waits in between, never longer than one tick interval so
@@ -80,10 +87,12 @@ class ShowDriver {
     // The slot a redraw at `time` keeps: one it is on, or a quarter interval late for at
     // most (a tick standing in); none off the grid or without slots.
     std::optional<std::int64_t> slotKeptBy(double time) const;
+    void chooseDrawInterval(double interval);
 
     OrvaneSaverView& view_;
     Presenter presenter_;
     double drawInterval_;
+    DrawIntervalAt drawIntervalAt_;    // none: drawInterval_ stays
     std::optional<FrameClock> ticks_;  // set at the first step
     // Redraws keep to slots one draw interval apart from the first tick, so that the view's
     // frames, which fall on every fourth slot at 60 redraws a second, share a wake-up with a

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build-libcxx}
 
 if ! command -v clang++ >/dev/null || [ ! -e /usr/lib/llvm-14/include/c++/v1/charconv ]; then
-  echo "orvane: clang or libc++ is missing; run 'make deps'" >&2
+  echo "orvane: clang or libc++ is missing; run 'make deps-test'" >&2
   exit 1
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_SAVER_ONLY=ON \

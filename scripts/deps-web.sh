@@ -5,11 +5,11 @@
 # Idempotent: does nothing when every package is already present.
 set -euo pipefail
 
+source "$(dirname "$0")/install_missing.sh"
+
 packages=(
-  clang lld wasi-libc libc++-dev-wasm32 libclang-rt-14-dev-wasm32
+  clang lld wasi-libc libc++-dev-wasm32 "$(clang_runtime_package -wasm32)"
   nodejs chromium
   poppler-utils  # pdftoppm: the PDF still shown beside the PNG still
 )
-
-source "$(dirname "$0")/install_missing.sh"
 install_missing deps-web

@@ -12,6 +12,7 @@
 #include "foundation/media_clock.h"
 #include "host/frame_rate_cap.h"
 #include "host/orvane_saver_view.h"
+#include "host/power_source.h"
 #include "host/show_driver.h"
 #include "host/show_host.h"
 #include "host/stop_signal.h"
@@ -230,7 +231,13 @@ int runWindow(const WindowOptions& options) {
     OrvaneSaverView view(host);
     view.setFrameSize(windowPoints(window));
     view.startAnimation();
-    ShowDriver driver(view, drawIntervalFor(options.maxFramesPerSecond, refresh));
+    // --max-fps fixes the cap; without it the default follows the power source.
+    PowerAwareDrawInterval interval(
+        options.maxFramesPerSecond
+            ? std::optional<double>(drawIntervalFor(options.maxFramesPerSecond, refresh))
+            : std::nullopt,
+        refresh);
+    ShowDriver driver(view, [&interval](double now) { return interval.at(now); });
     return driver.run(host);
 }
 

@@ -2,6 +2,8 @@
 // are (the visual's masks), how many bytes a pixel takes and in which byte order. Converts our
 // frame's pixels (premultiplied ARGB32, opaque, so the colours are straight) into it, for the
 // visuals whose pixels are not the frame's: depth 15 and 16, depth 30, other channel orders.
+// Our own tables rather than pixman: pixman truncates or repeats bits instead of rounding to
+// the nearest level, and is slower at 15 and 30 bits (bench/x11_pixel_bench.cpp).
 #pragma once
 
 #include <array>

@@ -26,12 +26,14 @@
 #include "foundation/media_clock.h"
 #include "host/frame_rate_cap.h"
 #include "host/orvane_saver_view.h"
+#include "host/power_source.h"
 #include "host/show_driver.h"
 #include "host/show_host.h"
 #include "host/stop_signal.h"
 #include "host/system_random.h"
 #include "host/x11/display_scale.h"
 #include "host/x11/truecolor_format.h"
+#include "host/x11/window_geometry.h"
 
 namespace orvane {
 
@@ -308,12 +310,11 @@ XVisualInfo chooseVisual(Display* display, int screen, const VisualRequest& requ
 
 // A top-level window of our own, as hacks open without -root: -geometry's size and place, or
 // the desktop window's default size (capped by the screen) where the window manager puts it.
-Window createOwnWindow(Display* display, const HackArguments& arguments, const XVisualInfo& visual,
-                       double scale) {
+Window createOwnWindow(Display* display, const HackArguments& arguments,
+                       const WindowGeometry& geometry, const XVisualInfo& visual, double scale) {
     const int screen = DefaultScreen(display);
     const int screenWidth = DisplayWidth(display, screen);
     const int screenHeight = DisplayHeight(display, screen);
-    const WindowGeometry& geometry = arguments.geometry;
     auto byDefault = [&](double points, int screenSide) {
         return std::clamp(int(std::lround(points * scale)), 1, std::max(screenSide, 1));
     };
@@ -339,7 +340,9 @@ Window createOwnWindow(Display* display, const HackArguments& arguments, const X
     hints.x = x, hints.y = y, hints.width = width, hints.height = height;
     XSetWMNormalHints(display, window, &hints);
     XStoreName(display, window, "Orvane");
-    XClassHint classHint{const_cast<char*>("orvane"), const_cast<char*>("Orvane")};
+    std::string name = arguments.resourceName.empty() ? "orvane" : arguments.resourceName;
+    std::string className = arguments.resourceClass.empty() ? "Orvane" : arguments.resourceClass;
+    XClassHint classHint{name.data(), className.data()};
     XSetClassHint(display, window, &classHint);
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, window, &deleteWindow, 1);
@@ -504,6 +507,9 @@ void XHost::waitUntil(double deadline, ShowDriver& show) {
 }  // namespace
 
 int runXScreenSaverHack(const HackArguments& arguments) {
+    // Bad geometry is bad input whether or not a display is there to use it.
+    const WindowGeometry geometry =
+        arguments.geometry.empty() ? WindowGeometry{} : windowGeometryOf(arguments.geometry);
     catchStopSignals();
     std::unique_ptr<Display, DisplayCloser> display(
         XOpenDisplay(arguments.display.empty() ? nullptr : arguments.display.c_str()));
@@ -515,13 +521,14 @@ int runXScreenSaverHack(const HackArguments& arguments) {
     }
     Display* dpy = display.get();
     XSetErrorHandler(recordXError);
+    if (arguments.synchronous) XSynchronize(dpy, True);
 
     const double scale = scaleFromResources(dpy);
 
     // -visual and -geometry apply to a window of our own; the others come with their visual.
     Window window = 0;
     if (arguments.ownWindow()) {
-        window = createOwnWindow(dpy, arguments,
+        window = createOwnWindow(dpy, arguments, geometry,
                                  chooseVisual(dpy, DefaultScreen(dpy), arguments.visual), scale);
     } else {
         window = arguments.window ? Window(*arguments.window) : DefaultRootWindow(dpy);
@@ -540,7 +547,12 @@ int runXScreenSaverHack(const HackArguments& arguments) {
     OrvaneSaverView view(host);
     view.setFrameSize(host.points());
     view.startAnimation();
-    ShowDriver driver(view, hackDrawInterval(arguments));
+    // -max-fps or -delay (XScreenSaver's slider) fix the interval; without either it follows
+    // the power source.
+    const bool chosen = arguments.maxFramesPerSecond || arguments.delayMicroseconds;
+    PowerAwareDrawInterval interval(
+        chosen ? std::optional<double>(hackDrawInterval(arguments)) : std::nullopt, std::nullopt);
+    ShowDriver driver(view, [&interval](double now) { return interval.at(now); });
     if (arguments.showFrameRate) driver.showFrameRate();
     driver.drawInto([&host](PixelSize size) { return host.frameMemory(size); });
     return driver.run(host);

@@ -28,12 +28,13 @@ std::string slurp(const fs::path& path) {
     return text.str();
 }
 
-CommandRun orvane(const std::string& args) {
+// `environment`: assignments the shell puts before the command ("DISPLAY= ").
+CommandRun orvane(const std::string& args, const std::string& environment = "") {
     const fs::path dir = fs::temp_directory_path();
     const std::string tag = std::to_string(::getpid());
     const fs::path out = dir / ("orvane-cli-out-" + tag), err = dir / ("orvane-cli-err-" + tag);
     const std::string command =
-        std::string(ORVANE_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string();
+        environment + ORVANE_BINARY + " " + args + " >" + out.string() + " 2>" + err.string();
     const int raw = std::system(command.c_str());
     CommandRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
     fs::remove(out);
@@ -80,6 +81,14 @@ TEST(CommandLine, HelpInEachForm) {
     EXPECT_EQ(unknown.err,
               "orvane: unknown command 'nosuch' (commands: still, trace, run, render, motifs; see "
               "orvane --help)\n");
+}
+
+TEST(CommandLine, WithoutArgumentsOrADisplayItPrintsTheHelpWithStatusTwo) {
+    // (With a display it opens the show in a window: x11_hosts_test.)
+    const CommandRun bare = orvane("", "DISPLAY= XSCREENSAVER_WINDOW= ");
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_EQ(bare.out, "");
+    EXPECT_EQ(bare.err, orvane("--help").out);
 }
 
 TEST(CommandLine, BadValuesAreTheirOwnLineAndStatusTwo) {

@@ -79,7 +79,7 @@ TEST(HackArguments, ReadsXScreenSaversStandardSwitches) {
     EXPECT_TRUE(all.showFrameRate);
     EXPECT_EQ(all.delayMicroseconds, 20000);
     EXPECT_EQ(all.visual.kind, VisualRequest::Kind::trueColor);
-    EXPECT_EQ(all.geometry, (WindowGeometry{640, 480, 10, 20, false, true}));
+    EXPECT_EQ(all.geometry, "640x480+10-20");  // read by the X11 host (x11_window_geometry_test)
 
     EXPECT_FALSE(parseHackArguments({"-fps", "-no-fps"}, nullptr).showFrameRate);
     const std::pair<const char*, VisualRequest> visuals[] = {
@@ -93,26 +93,19 @@ TEST(HackArguments, ReadsXScreenSaversStandardSwitches) {
         EXPECT_EQ(parseHackArguments({"-visual", name}, nullptr).visual, request) << name;
 }
 
-TEST(HackArguments, ReadsXGeometryStrings) {
-    const std::pair<const char*, std::optional<WindowGeometry>> cases[] = {
-        {"800x600", WindowGeometry{800, 600}},
-        {"=800X600+0+0", WindowGeometry{800, 600, 0, 0}},
-        {"300x200-5-6", WindowGeometry{300, 200, 5, 6, true, true}},
-        {"+40+30", WindowGeometry{std::nullopt, std::nullopt, 40, 30}},
-        {"16384x1", WindowGeometry{16384, 1}},
-        {"", std::nullopt},
-        {"800", std::nullopt},
-        {"800x", std::nullopt},
-        {"0x600", std::nullopt},
-        {"16385x10", std::nullopt},
-        {"800x600+5", std::nullopt},
-        {"800x600+5+", std::nullopt},
-        {"800x600+5+5+5", std::nullopt},
-        {"-800x600", std::nullopt},
-        {"800x600 ", std::nullopt},
-    };
-    for (const auto& [text, geometry] : cases)
-        EXPECT_EQ(parseWindowGeometry(text), geometry) << '"' << text << '"';
+TEST(HackArguments, AcceptsTheXToolkitSwitchesOtherHacksTake) {
+    const HackArguments parsed =
+        parseHackArguments({"-root", "-xrm", "*foreground: red", "-fg", "white", "--bg=black",
+                            "-pair", "-sync", "-name", "saver", "-class", "Saver"},
+                           nullptr);
+    EXPECT_TRUE(parsed.root);
+    EXPECT_TRUE(parsed.synchronous);
+    EXPECT_EQ(parsed.resourceName, "saver");
+    EXPECT_EQ(parsed.resourceClass, "Saver");
+    // Their values are theirs, not switches: "-fg -root" leaves the window our own.
+    EXPECT_TRUE(parseHackArguments({"-fg", "-root"}, nullptr).ownWindow());
+    for (const char* first : {"-xrm", "-fg", "-bg", "-sync", "-pair", "-name", "-class"})
+        EXPECT_TRUE(looksLikeHackInvocation({first, "x"}, nullptr)) << first;
 }
 
 TEST(HackArguments, TheTighterOfDelayAndFrameRateCapWins) {
@@ -177,8 +170,11 @@ TEST(HackArguments, RejectsBadInputWithOneLine) {
         {{"-root", "-delay", "1000001"}, nullptr},
         {{"-root", "-delay", "2.5"}, nullptr},
         {{"-root", "-delay"}, nullptr},
-        {{"-window", "-geometry", "big"}, nullptr},
         {{"-window", "-geometry"}, nullptr},
+        {{"-window", "-geometry", ""}, nullptr},
+        {{"-root", "-xrm"}, nullptr},
+        {{"-root", "-name"}, nullptr},
+        {{"-root", "-sync=1"}, nullptr},
         {{"-window", "-visual", "pseudocolor"}, nullptr},  // a class we cannot draw on
         {{"-window", "-visual", "GrayScale"}, nullptr},
         {{"-window", "-visual", "mono"}, nullptr},

@@ -155,6 +155,30 @@ TEST(ShowDriver, AFrameRateCapHoldsRedrawsToItsRateAndStillShowsTheTree) {
     }
 }
 
+TEST(ShowDriver, AChangedDrawIntervalTakesEffectAtTheNextRedraw) {
+    // As when the machine goes on battery 4 s in: 60 redraws a second, then 30.
+    testing::FakePlatform platform;
+    OrvaneSaverView view(platform);
+    view.setFrameSize({120, 80});
+    ShowDriver driver(view, [](double now) { return now < 304 ? 1.0 / 60 : 1.0 / 30; });
+    FakeScreen screen(120, 80);
+    double now = 300, lastPresent = -1, closestBefore = 1, closestAfter = 1;
+    std::size_t presented = 0;
+    while (now < 308) {
+        const double wake = driver.step(now, screen);
+        if (screen.presentations.size() > presented) {
+            presented = screen.presentations.size();
+            double& closest = now < 304 + 1.0 / 30 ? closestBefore : closestAfter;
+            if (lastPresent >= 0) closest = std::min(closest, now - lastPresent);
+            lastPresent = now;
+        }
+        now = wake;
+    }
+    EXPECT_NEAR(closestBefore, 1.0 / 60, 1e-9);
+    EXPECT_GE(closestAfter, 1.0 / 30 - 1e-9);
+    EXPECT_LT(closestAfter, 1.0 / 30 + 1e-3);  // and it still redraws that often
+}
+
 TEST(ShowDriver, ViewFramesKeepTheirPhaseAndSkipWhatAStallMissed) {
     testing::FakePlatform platform;
     OrvaneSaverView view(platform);

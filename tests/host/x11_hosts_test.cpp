@@ -377,13 +377,23 @@ TEST_F(X11Hosts, HackRefusesAVisualItCannotDrawOnWithOneLine) {
 }
 
 TEST_F(X11Hosts, HackOpensItsOwnWindowWhereGeometrySaysAndEndsWhenClosed) {
-    ChildProcess hack({ORVANE_BINARY, "-window", "-geometry", "220x160+30+40"}, environment());
+    // With the X Toolkit's switches other hacks take: ignored, or naming the window.
+    ChildProcess hack(
+        {ORVANE_BINARY, "-window", "-geometry", "220x160+30+40", "-fg", "red", "-bg", "black",
+         "-xrm", "*delay: 0", "-pair", "-sync", "-name", "saver", "-class", "Saver"},
+        environment());
     const Window window = waitForOwnWindow(hack, 220, 160);
     ASSERT_NE(window, 0u) << hack.errors();
     XWindowAttributes attributes{};
     XGetWindowAttributes(x, window, &attributes);
     EXPECT_EQ(attributes.x, 30);
     EXPECT_EQ(attributes.y, 40);
+    XClassHint classHint{};
+    ASSERT_TRUE(XGetClassHint(x, window, &classHint));
+    EXPECT_STREQ(classHint.res_name, "saver");
+    EXPECT_STREQ(classHint.res_class, "Saver");
+    XFree(classHint.res_name);
+    XFree(classHint.res_class);
     waitForPicture(window, hack);
 
     // What a window manager sends when the user closes the window.
@@ -397,6 +407,34 @@ TEST_F(X11Hosts, HackOpensItsOwnWindowWhereGeometrySaysAndEndsWhenClosed) {
     XSync(x, False);
     EXPECT_EQ(hack.wait(2s), 0) << hack.errors();
     EXPECT_EQ(hack.errors(), "");
+}
+
+TEST_F(X11Hosts, WithoutArgumentsTheCommandShowsTheShowInAWindowOfItsOwn) {
+    // The default 1280x720 is cut to the 640x480 screen.
+    ChildProcess bare({ORVANE_BINARY}, environment());
+    const Window window = waitForOwnWindow(bare, 640, 480);
+    ASSERT_NE(window, 0u) << bare.errors();
+    waitForPicture(window, bare);
+    expectStopsCleanly(bare, SIGTERM);
+}
+
+TEST_F(X11Hosts, WithoutSdlRunOpensTheHacksOwnWindow) {
+    // The package's command: --window's size, --seed and --max-fps as `orvane run` takes them.
+    ChildProcess run(
+        {ORVANE_X11_BINARY, "run", "--window", "300x200", "--seed", "3", "--max-fps", "20"},
+        environment());
+    const Window window = waitForOwnWindow(run, 300, 200);
+    ASSERT_NE(window, 0u) << run.errors();
+    waitForPicture(window, run);
+    expectStopsCleanly(run, SIGINT);
+
+    const auto fullscreen =
+        testing::runToEnd({ORVANE_X11_BINARY, "run", "--fullscreen"}, environment());
+    EXPECT_EQ(fullscreen.status, 1);
+    EXPECT_TRUE(testing::isOneLine(fullscreen.errors)) << fullscreen.errors;
+    const auto tooLarge =
+        testing::runToEnd({ORVANE_X11_BINARY, "run", "--window", "20000x10"}, environment());
+    EXPECT_EQ(tooLarge.status, 2);
 }
 
 TEST_F(X11Hosts, FpsDrawsTheFrameRateOnAPlateInTheBottomLeftCorner) {
@@ -429,6 +467,9 @@ TEST_F(X11Hosts, EverySettingInTheXmlDescriptionStartsAHackThatDraws) {
     std::stringstream text;
     text << file.rdbuf();
     const std::string xml = text.str();
+    // The settings panel shows the description's last line as the credit, as other hacks'.
+    EXPECT_TRUE(std::regex_search(
+        xml, std::regex("\\n\\s*Written by [^;\\n]+; 20[0-9]{2}\\.\\s*</_description>")));
 
     auto attribute = [](const std::string& tag, const std::string& name) -> std::string {
         std::smatch match;
@@ -496,6 +537,7 @@ TEST_F(X11Hosts, BadInputIsStatusTwoAndAMissingDisplayOrWindowStatusOne) {
         {{ORVANE_BINARY, "-window", "-visual", "0x7777"}, environment(), 2},  // no such visual
         {{ORVANE_BINARY, "-root", "-visual", "PseudoColor"}, environment(), 2},
         {{ORVANE_BINARY, "-window", "-geometry", "0x0"}, environment(), 2},
+        {{ORVANE_BINARY, "-window", "-geometry", "800x-600"}, {{"DISPLAY", dead}}, 2},
         {{ORVANE_BINARY, "-root"}, {{"DISPLAY", dead}}, 1},
         {{ORVANE_BINARY, "run"},
          {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},

@@ -53,4 +53,16 @@ check "$scratch/stage" /usr "$scratch/stage.log"
 if readelf -S "$scratch/stage/usr/libexec/xscreensaver/orvane" | grep -q '\.debug_info'; then
   fail "the stripped install kept debugging information"
 fi
+if readelf -S "$scratch/stage/usr/libexec/xscreensaver/orvane" | grep -q '\.comment'; then
+  fail "the stripped install kept the compilers' .comment section"
+fi
+# The hack never uses SDL, so the package's command does not link it.
+if readelf -d "$scratch/stage/usr/libexec/xscreensaver/orvane" | grep -q 'libSDL2'; then
+  fail "the installed command links SDL2"
+fi
+# Hardened as Debian's hacks are: relocations read-only and bound at start-up.
+readelf -d "$scratch/stage/usr/libexec/xscreensaver/orvane" | grep -q 'BIND_NOW' ||
+  fail "the hack is not linked with -z now"
+readelf -l "$scratch/stage/usr/libexec/xscreensaver/orvane" | grep -q 'GNU_RELRO' ||
+  fail "the hack is not linked with -z relro"
 echo "install_test: ok"
