@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "foundation/coordinates.h"
+#include "foundation/trigonometry.h"
 
 namespace orvane {
 
@@ -31,8 +32,8 @@ struct Affine {
     }
     // Positive angles turn +x toward +y.
     Affine rotated(double radians) const {
-        const double s = std::sin(radians), c = std::cos(radians);
-        return product({c, s, -s, c, 0, 0}, *this);
+        const SineCosine turn = exactSinCos(radians);
+        return product({turn.cos, turn.sin, -turn.sin, turn.cos, 0, 0}, *this);
     }
     constexpr Affine scaled(double sx, double sy) const {
         return product({sx, 0, 0, sy, 0, 0}, *this);
