@@ -5,7 +5,9 @@
 // a * b + c as written (-ffp-contract=off), which the error terms rely on.
 #include "foundation/trigonometry.h"
 
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -56,6 +58,13 @@ struct ReducedSinCos {
     Value cosMinusOne;
 };
 ReducedSinCos reducedSinCos(Value r) {
+    // A hair from a multiple of pi/32, as every whole number of quarter turns is: two terms
+    // of each series leave under 2^-106.
+    if (std::fabs(r.hi) < 0x1p-26) {
+        const Value square = dd::twoProduct(r.hi, r.hi);
+        return {dd::add(r, -(r.hi * r.hi * r.hi / 6)),
+                dd::fastTwoSum(-square.hi / 2, -(square.lo / 2 + r.hi * r.lo))};
+    }
     const Value z = dd::multiply(r, r);
     const double zHi = z.hi;
 
@@ -130,9 +139,24 @@ SineCosineExtended extendedSinCos(double x) {
 }
 
 SineCosine exactSinCos(double x) {
+    // A frame asks for the same few hundred angles again and again (each arc's points
+    // flattened anew, every turned layer's map for each walk of the tree), at about 100 ns
+    // each: the latest results, by argument, answer most of them. The empty slots hold +0's
+    // pair, so no slot is ever wrong.
+    constexpr int slotBits = 9;
+    struct Recent {
+        std::uint64_t argument[1 << slotBits] = {};
+        SineCosine result[1 << slotBits] = {};
+    };
+    thread_local Recent recent;
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const auto slot = static_cast<std::size_t>((bits * 0x9e3779b97f4a7c15) >> (64 - slotBits));
+    if (recent.argument[slot] == bits) return recent.result[slot];
     // Each pair is normalised, so hi is already its value rounded to the nearest double.
     const SineCosineExtended e = extendedSinCos(x);
-    return {e.sin.hi, e.cos.hi};
+    recent.argument[slot] = bits;
+    recent.result[slot] = {e.sin.hi, e.cos.hi};
+    return recent.result[slot];
 }
 
 }  // namespace orvane
