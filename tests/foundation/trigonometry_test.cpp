@@ -99,6 +99,12 @@ TEST(ExactSinCos, AnglesTheSceneMakes) {
                                         static_cast<double>(n));
     }
     expectNearest(arguments);
+    // Asked again in the other order, recent results answer many: the same bits.
+    for (auto x = arguments.rbegin(); x != arguments.rend(); ++x) {
+        const SineCosineExtended e = extendedSinCos(*x);
+        const SineCosine r = exactSinCos(*x);
+        ASSERT_TRUE(bits(r.sin) == bits(e.sin.hi) && bits(r.cos) == bits(e.cos.hi)) << hex(*x);
+    }
 }
 
 TEST(ExactSinCos, ArgumentsOverTheWholeRange) {
