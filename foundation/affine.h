@@ -30,7 +30,8 @@ struct Affine {
     constexpr Affine translated(double dx, double dy) const {
         return product({1, 0, 0, 1, dx, dy}, *this);
     }
-    // Positive angles turn +x toward +y.
+    // Positive angles turn +x toward +y. The sine and cosine are the exact ones, not the C
+    // library's that Cairo's own rotate takes, so maps are turned here and handed to Cairo.
     Affine rotated(double radians) const {
         const SineCosine turn = exactSinCos(radians);
         return product({turn.cos, turn.sin, -turn.sin, turn.cos, 0, 0}, *this);
