@@ -24,6 +24,7 @@
 #include "compositor/internal/tree_painting.h"
 #include "compositor/internal/turned_art.h"
 #include "foundation/error.h"
+#include "foundation/hypot.h"
 #include "foundation/layer_digest.h"
 
 namespace orvane {
@@ -780,7 +781,7 @@ class Painter {
         // Device pixels per texel along each image axis decide magnification.
         const double ux = m.xx / texelsPerPointX, uy = m.yx / texelsPerPointX;
         const double vx = m.xy / texelsPerPointY, vy = m.yy / texelsPerPointY;
-        const bool magnified = std::hypot(ux, uy) >= 1 - 1e-9 && std::hypot(vx, vy) >= 1 - 1e-9;
+        const bool magnified = exactHypot(ux, uy) >= 1 - 1e-9 && exactHypot(vx, vy) >= 1 - 1e-9;
         const bool nearest = magnified && layer.magnificationFilter == MagnificationFilter::nearest;
         cairo_pattern_set_filter(pattern, nearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
         return pattern;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "foundation/coordinates.h"
+#include "foundation/trigonometry.h"
 
 namespace orvane {
 
@@ -29,10 +30,11 @@ struct Affine {
     constexpr Affine translated(double dx, double dy) const {
         return product({1, 0, 0, 1, dx, dy}, *this);
     }
-    // Positive angles turn +x toward +y.
+    // Positive angles turn +x toward +y. The sine and cosine are the exact ones, not the C
+    // library's that Cairo's own rotate takes, so maps are turned here and handed to Cairo.
     Affine rotated(double radians) const {
-        const double s = std::sin(radians), c = std::cos(radians);
-        return product({c, s, -s, c, 0, 0}, *this);
+        const SineCosine turn = exactSinCos(radians);
+        return product({turn.cos, turn.sin, -turn.sin, turn.cos, 0, 0}, *this);
     }
     constexpr Affine scaled(double sx, double sy) const {
         return product({sx, 0, 0, sy, 0, 0}, *this);

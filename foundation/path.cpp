@@ -4,6 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/inverse_trigonometry.h"
+#include "foundation/trigonometry.h"
+
 namespace orvane {
 
 double Path::Element::sweep() const {
@@ -18,7 +21,8 @@ double Path::Element::sweep() const {
 }
 
 Point Path::Element::pointAt(double angle) const {
-    return {center.x + radiusX * std::cos(angle), center.y + radiusY * std::sin(angle)};
+    const SineCosine turn = exactSinCos(angle);
+    return {center.x + radiusX * turn.cos, center.y + radiusY * turn.sin};
 }
 
 std::uint64_t Path::mixElement(std::uint64_t digest, const Element& e) {
@@ -110,8 +114,9 @@ std::optional<Path> Path::scaled(double sx, double sy) const {
         // A mirror flips the direction of every arc.
         if ((sx < 0) != (sy < 0)) {
             auto mirror = [&](double a) {
-                double c = std::cos(a) * (sx < 0 ? -1 : 1), s = std::sin(a) * (sy < 0 ? -1 : 1);
-                return std::atan2(s, c);
+                const SineCosine turn = exactSinCos(a);
+                double c = turn.cos * (sx < 0 ? -1 : 1), s = turn.sin * (sy < 0 ? -1 : 1);
+                return exactAtan2(s, c);
             };
             e.startAngle = mirror(e.startAngle);
             e.endAngle = mirror(e.endAngle);
@@ -128,7 +133,7 @@ std::vector<std::vector<Point>> Path::flattened(double tolerance) const {
     std::vector<std::vector<Point>> polygons;
     auto appendArc = [&](const Element& e, double start, double sweep) {
         double r = std::max(e.radiusX, e.radiusY);
-        double step = r > tolerance ? 2 * std::acos(1 - tolerance / r) : std::abs(sweep);
+        double step = r > tolerance ? 2 * exactAcos(1 - tolerance / r) : std::abs(sweep);
         int n = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / step)));
         for (int i = 1; i <= n; ++i) polygons.back().push_back(e.pointAt(start + sweep * i / n));
     };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/hypot.h"
+
 namespace orvane {
 
 namespace {
@@ -104,7 +106,7 @@ std::vector<PixelRect> coverageChange(const MaskShape& before, const MaskShape& 
     // A disc scaled about its centre keeps it, up to rounding in the matrices: a disc within
     // `apart` of another centre lies in the ring about it widened by that much.
     const double apart =
-        std::hypot(after.centre.x - before.centre.x, after.centre.y - before.centre.y);
+        exactHypot(after.centre.x - before.centre.x, after.centre.y - before.centre.y);
     if (before.disc && after.disc && apart <= 1) {
         discRing(out, after.centre, std::min(before.radius, after.radius) - apart - spill,
                  std::max(before.radius, after.radius) + apart + spill, limit);
@@ -128,7 +130,7 @@ bool coversWhole(const MaskShape& shape, const PixelRect& box) {
     const double reach = shape.radius - discShortfall;
     for (const double x : {double(box.x), double(box.right())})
         for (const double y : {double(box.y), double(box.bottom())})
-            if (!(std::hypot(x - shape.centre.x, y - shape.centre.y) <= reach)) return false;
+            if (!(exactHypot(x - shape.centre.x, y - shape.centre.y) <= reach)) return false;
     return true;
 }
 

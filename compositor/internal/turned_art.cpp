@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "compositor/internal/polygon_fill.h"
+#include "foundation/inverse_trigonometry.h"
+#include "foundation/trigonometry.h"
 
 namespace orvane::compositing {
 
@@ -152,13 +154,14 @@ bool markSwept(std::span<const TurnedShape> before, std::span<const TurnedShape>
     if (!(farthest >= 16)) return false;  // 4 pixels
     const Point v0{far0->x - first0->x, far0->y - first0->y};
     const Point v1{far1->x - first1->x, far1->y - first1->y};
-    const double turn = std::atan2(v0.x * v1.y - v0.y * v1.x, v0.x * v1.x + v0.y * v1.y);
+    const double turn = exactAtan2(v0.x * v1.y - v0.y * v1.x, v0.x * v1.x + v0.y * v1.y);
     if (!(std::abs(turn) <= std::numbers::pi / 2)) return false;
 
     // 2. Every point where that turn about the first point, then the first point's shift,
     // takes it (to well within a pixel's rounding).
     constexpr double tolerance = 1e-4;
-    const double c = std::cos(turn), s = std::sin(turn);
+    const SineCosine rotation = exactSinCos(turn);
+    const double c = rotation.cos, s = rotation.sin;
     for (std::size_t k = 0; k < before.size(); ++k)
         for (std::size_t j = 0; j < before[k].polygons.size(); ++j)
             for (std::size_t i = 0; i < before[k].polygons[j].size(); ++i) {

@@ -8,6 +8,7 @@
 
 #include "foundation/affine.h"
 #include "foundation/random.h"
+#include "foundation/trigonometry.h"
 
 namespace orvane {
 namespace {
@@ -27,7 +28,12 @@ TEST(AffineAgainstCairo, StepsAndPointsAreBitIdentical) {
 
         ours = ours.translated(tx, ty).rotated(radians).scaled(sx, sy).translated(-ty, tx);
         cairo_matrix_translate(&theirs, tx, ty);
-        cairo_matrix_rotate(&theirs, radians);
+        // Cairo's own rotate takes its sine and cosine from the C library; ours are the same
+        // everywhere, so the step is its multiply by the rotation those give.
+        const SineCosine turn = exactSinCos(radians);
+        cairo_matrix_t rotation;
+        cairo_matrix_init(&rotation, turn.cos, turn.sin, -turn.sin, turn.cos, 0, 0);
+        cairo_matrix_multiply(&theirs, &rotation, &theirs);
         cairo_matrix_scale(&theirs, sx, sy);
         cairo_matrix_translate(&theirs, -ty, tx);
 

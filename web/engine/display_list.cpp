@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "foundation/hypot.h"
+
 namespace orvane::web {
 
 int ImageTable::idOf(const std::shared_ptr<const GreyImage>& image) {
@@ -250,7 +252,7 @@ class Writer {
         const double texelsPerPointY = image.height / b.size.height;
         const double ux = m.xx / texelsPerPointX, uy = m.yx / texelsPerPointX;
         const double vx = m.xy / texelsPerPointY, vy = m.yy / texelsPerPointY;
-        const bool magnified = std::hypot(ux, uy) >= 1 - 1e-9 && std::hypot(vx, vy) >= 1 - 1e-9;
+        const bool magnified = exactHypot(ux, uy) >= 1 - 1e-9 && exactHypot(vx, vy) >= 1 - 1e-9;
         const bool nearest = magnified && layer.magnificationFilter == MagnificationFilter::nearest;
         put(Op::image,
             {float(images_.idOf(layer.contents)), alpha, nearest ? 1.0f : 0.0f, float(b.minX()),
