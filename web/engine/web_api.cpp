@@ -66,12 +66,28 @@ struct Show {
 
 Show show;
 
+// The page draws each damaged rectangle on a scratch canvas of one tile of this grid, so that
+// the browser cuts paths at the same edges whichever part of a tile is redrawn (orvane.js).
+constexpr int tilePixels = 128;
+
+// `rects` cut along the tile grid: each piece lies within one tile.
+std::vector<PixelRect> alongTiles(const std::vector<PixelRect>& rects) {
+    std::vector<PixelRect> pieces;
+    for (const PixelRect& r : rects) {
+        if (r.empty()) continue;
+        for (int ty = r.y / tilePixels * tilePixels; ty < r.bottom(); ty += tilePixels)
+            for (int tx = r.x / tilePixels * tilePixels; tx < r.right(); tx += tilePixels)
+                pieces.push_back(r.intersected({tx, ty, tilePixels, tilePixels}));
+    }
+    return pieces;
+}
+
 // The damage since the last list and the drawing of it at `time`; then, as the native
 // driver does after a redraw, ended animations are dropped and the schedule read.
 void writeFrame(double time) {
     const Layer& root = *show.scene->root();
-    const std::vector<PixelRect> damaged =
-        show.damage.update(root, show.frame.width, show.frame.height, show.scene->scale(), time);
+    const std::vector<PixelRect> damaged = alongTiles(
+        show.damage.update(root, show.frame.width, show.frame.height, show.scene->scale(), time));
     show.list.clear();
     writeDisplayList(root, time, show.scene->scale(), show.frame.height, damaged, show.images,
                      show.list);
@@ -147,6 +163,9 @@ ORVANE_EXPORT(orvane_draw) void orvane_draw(double time) {
 
 // The next list covers the whole frame (the canvas lost its pixels).
 ORVANE_EXPORT(orvane_redraw_all) void orvane_redraw_all() { show.damage.reset(); }
+
+// The side of the tiles every damaged rectangle of a list lies within, device pixels.
+ORVANE_EXPORT(orvane_tile_pixels) int orvane_tile_pixels() { return orvane::web::tilePixels; }
 
 // The last display list: its floats and their count.
 ORVANE_EXPORT(orvane_list) const float* orvane_list() { return show.list.data(); }

@@ -31,6 +31,7 @@ export class Engine {
   get frameHeight() { return this.x.orvane_frame_height(); }
   get scale() { return this.x.orvane_scale(); }
   get moving() { return this.x.orvane_moving() === 1; }
+  get tilePixels() { return this.x.orvane_tile_pixels(); }
   tick(time) { this.x.orvane_tick(time); }
   step(now) { return this.x.orvane_step(now); }
   draw(time) { this.x.orvane_draw(time); }
@@ -99,13 +100,26 @@ function arcPath(ctx, cx, cy, rx, ry, start, sweep) {
 
 const rgba = (r, g, b, a) => `rgba(${r},${g},${b},${a})`;
 
+// Why the painter draws on tiles: Skia, the browser's rasteriser, cuts a path's edges at the
+// clip or the canvas's edge before it scan-converts them, and a cut edge is stepped from a new
+// start, so its antialiased pixels differ all along it (by tens of levels on a thin arc). A
+// damaged rectangle drawn under a clip to itself therefore did not match the full redraw of
+// the same moment, and left seams wherever an edge crossed one. So the engine cuts every
+// damaged rectangle along a fixed grid of tiles, and each piece is drawn without a clip on a
+// scratch canvas exactly one tile large, placed on its tile: every path is cut at the same
+// tile edges whichever part of the tile is redrawn, a full redraw included; then the piece
+// is copied to the canvas shown. Groups and clips draw on tile canvases too. A clip is not set
+// while its content draws (a reveal's clip grows every frame, and the content cut at its
+// bounds would change all along its edges): the content draws on a tile of its own, which
+// then goes through the clip.
 export class Painter {
   constructor(canvas, engine) {
     this.canvas = canvas;
     this.ctx = canvas.getContext('2d');
     this.engine = engine;
+    this.tile = engine.tilePixels;
     this.images = new Map();  // id -> canvas of the grey image
-    this.groupCanvases = [];  // one per nesting depth, grown as needed
+    this.tiles = [];          // scratch tile canvases, one per nesting depth
   }
   // A new show: its images are new.
   reset() { this.images.clear(); }
@@ -127,60 +141,59 @@ export class Painter {
     return canvas;
   }
 
-  // An offscreen target for a group at `depth`, cleared over w x h.
-  group(depth, x, y, w, h) {
-    let canvas = this.groupCanvases[depth];
-    if (!canvas) canvas = this.groupCanvases[depth] = document.createElement('canvas');
-    if (canvas.width < w || canvas.height < h) {
-      canvas.width = Math.max(canvas.width, w);
-      canvas.height = Math.max(canvas.height, h);
+  // A target on tile canvas `depth` at origin (ox, oy), cleared over `rect` (device pixels),
+  // which it composites; its records draw in device coordinates less the origin.
+  open(depth, ox, oy, rect) {
+    let canvas = this.tiles[depth];
+    if (!canvas) {
+      canvas = this.tiles[depth] = document.createElement('canvas');
+      canvas.width = canvas.height = this.tile;
     }
     const ctx = canvas.getContext('2d');
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(0, 0, w, h);
-    return { canvas, ctx, x, y, w, h };
+    ctx.clearRect(rect[0] - ox, rect[1] - oy, rect[2], rect[3]);
+    return { canvas, ctx, ox, oy, rect };
   }
 
-  // Composites group `g` onto `target` at `alpha` and retires it.
-  static composite(g, target, alpha) {
-    g.ctx.restore();
-    const ctx = target.ctx;
+  // Draws target `t`'s rectangle onto `ctx` (at the same origin unless `shown`).
+  static put(t, ctx, alpha = 1, shown = false) {
+    const [x, y, w, h] = t.rect;
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = alpha;
     ctx.imageSmoothingEnabled = false;
-    ctx.drawImage(g.canvas, 0, 0, g.w, g.h, g.x - target.x, g.y - target.y, g.w, g.h);
+    if (shown) ctx.clearRect(x, y, w, h);
+    ctx.drawImage(t.canvas, x - t.ox, y - t.oy, w, h, shown ? x : x - t.ox, shown ? y : y - t.oy, w, h);
     ctx.restore();
   }
 
   // Replays one display list; returns the number of damaged rectangles drawn.
   replay(list) {
-    const L = list, base = { ctx: this.ctx, x: 0, y: 0 };
-    let i = 0, t = base, rects = 0;
-    const stack = [];  // groups in progress, outermost first
+    const L = list, stack = [];  // targets in progress, outermost first
+    let i = 0, t = null, rects = 0;
+    const finish = () => {
+      t.ctx.restore();
+      Painter.put(t, this.ctx, 1, true);
+    };
     for (;;) {
       const op = L[i++];
-      const ctx = t.ctx;
+      const ctx = t?.ctx;
       switch (op) {
         case Op.end:
-          if (rects) base.ctx.restore();
+          if (t) finish();
           return rects;
         case Op.rect: {
-          if (rects) base.ctx.restore();
+          if (t) finish();
           ++rects;
-          const [x, y, w, h] = [L[i], L[i + 1], L[i + 2], L[i + 3]];
+          const rect = [L[i], L[i + 1], L[i + 2], L[i + 3]];
           i += 4;
-          ctx.save();
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.beginPath();
-          ctx.rect(x, y, w, h);
-          ctx.clip();
-          ctx.clearRect(x, y, w, h);
+          const tile = this.tile;
+          t = this.open(0, Math.floor(rect[0] / tile) * tile, Math.floor(rect[1] / tile) * tile, rect);
           break;
         }
         case Op.transform:
-          ctx.setTransform(L[i], L[i + 1], L[i + 2], L[i + 3], L[i + 4] - t.x, L[i + 5] - t.y);
+          ctx.setTransform(L[i], L[i + 1], L[i + 2], L[i + 3], L[i + 4] - t.ox, L[i + 5] - t.oy);
           i += 6;
           break;
         case Op.fillRoundedRect:
@@ -189,15 +202,29 @@ export class Painter {
           ctx.fill();
           i += 9;
           break;
-        case Op.clipRoundedRect:
-          ctx.save();
-          roundedRectPath(ctx, L[i], L[i + 1], L[i + 2], L[i + 3], L[i + 4]);
-          ctx.clip();
+        case Op.clipRoundedRect: {
+          const m = ctx.getTransform();
+          stack.push(t);
+          t = this.open(stack.length, t.ox, t.oy, t.rect);
+          t.ctx.setTransform(m);
+          t.clip = { matrix: m, shape: [L[i], L[i + 1], L[i + 2], L[i + 3], L[i + 4]] };
           i += 5;
           break;
-        case Op.restore:
-          ctx.restore();
+        }
+        case Op.restore: {
+          const content = t, target = stack.pop(), tctx = target.ctx;
+          content.ctx.restore();
+          tctx.save();
+          tctx.setTransform(content.clip.matrix);
+          roundedRectPath(tctx, ...content.clip.shape);
+          tctx.clip();
+          Painter.put(content, tctx);
+          tctx.restore();
+          // The transform the clip was set under, as restoring a saved clip would leave it.
+          tctx.setTransform(content.clip.matrix);
+          t = target;
           break;
+        }
         case Op.fillPath: {
           ctx.fillStyle = rgba(L[i], L[i + 1], L[i + 2], L[i + 3]);
           const count = L[i + 4];
@@ -239,30 +266,31 @@ export class Painter {
         }
         case Op.groupBegin:
           stack.push(t);
-          t = this.group(stack.length - 1, L[i], L[i + 1], L[i + 2], L[i + 3]);
+          t = this.open(stack.length, t.ox, t.oy, [L[i], L[i + 1], L[i + 2], L[i + 3]]);
           i += 4;
           break;
-        case Op.groupEnd:
-          Painter.composite(t, stack[stack.length - 1], L[i++]);
+        case Op.groupEnd: {
+          const group = t;
           t = stack.pop();
-          break;
-        case Op.maskBegin: {
-          stack.push(t);
-          t = this.group(stack.length - 1, t.x, t.y, t.w, t.h);
+          group.ctx.restore();
+          Painter.put(group, t.ctx, L[i++]);
           break;
         }
+        case Op.maskBegin:
+          stack.push(t);
+          t = this.open(stack.length, t.ox, t.oy, t.rect);
+          break;
         case Op.maskEnd: {
           const mask = t, content = stack.pop();
           mask.ctx.restore();
           const cctx = content.ctx;
           cctx.save();
-          cctx.setTransform(1, 0, 0, 1, 0, 0);
           cctx.globalCompositeOperation = 'destination-in';
-          cctx.imageSmoothingEnabled = false;
-          cctx.drawImage(mask.canvas, 0, 0, mask.w, mask.h, 0, 0, mask.w, mask.h);
+          Painter.put(mask, cctx);
           cctx.restore();
-          Painter.composite(content, stack[stack.length - 1], L[i++]);
+          content.ctx.restore();
           t = stack.pop();
+          Painter.put(content, t.ctx, L[i++]);
           break;
         }
         default:
