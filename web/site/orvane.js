@@ -11,7 +11,7 @@ const Op = {
   fillPath: 6, image: 7, groupBegin: 8, groupEnd: 9, maskBegin: 10, maskEnd: 11,
 };
 const PathKind = { move: 0, line: 1, arc: 2, ellipse: 3, close: 4 };
-const ticksPerSecond = 15;  // the native live hosts' rate (host/frame_clock.h)
+export const ticksPerSecond = 15;  // the native live hosts' rate (host/frame_clock.h)
 
 // --- The engine ------------------------------------------------------------------------------
 
@@ -56,12 +56,50 @@ export class Engine {
 // The engine writes nothing; its C library's file calls answer "not supported".
 const wasiStubs = { fd_close: () => 52, fd_seek: () => 52, fd_write: () => 52 };
 
+// Why an engine could not load, for the page to say in its own words.
+export class EngineLoadError extends Error {
+  // kind: 'no-webassembly', 'unreachable', 'missing' (an HTTP error), 'damaged'
+  constructor(kind, detail) {
+    super(`orvane.wasm: ${kind}${detail ? ` (${detail})` : ''}`);
+    this.kind = kind;
+    this.detail = detail;
+  }
+}
+
+const modules = new Map();  // url -> the compiled module's promise, fetched once a page
+
+async function compile(url) {
+  if (typeof WebAssembly !== 'object') throw new EngineLoadError('no-webassembly');
+  let response;
+  try {
+    response = await fetch(url);
+  } catch (error) {
+    throw new EngineLoadError('unreachable', error.message);
+  }
+  if (!response.ok) throw new EngineLoadError('missing', `${response.status} ${response.statusText}`.trim());
+  try {
+    return await WebAssembly.compile(await response.arrayBuffer());
+  } catch (error) {
+    throw new EngineLoadError('damaged', error.message);
+  }
+}
+
+// A fresh engine (one show each); the module is fetched and compiled once per URL.
 export async function loadEngine(url = new URL('orvane.wasm', import.meta.url)) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`cannot load ${url}: ${response.status}`);
-  const { instance } = await WebAssembly.instantiate(await response.arrayBuffer(),
-                                                     { wasi_snapshot_preview1: wasiStubs });
-  return new Engine(instance);
+  const key = String(url);
+  if (!modules.has(key)) modules.set(key, compile(url));
+  let module;
+  try {
+    module = await modules.get(key);
+  } catch (error) {
+    modules.delete(key);  // a later try may find the file fixed
+    throw error;
+  }
+  try {
+    return new Engine(await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasiStubs }));
+  } catch (error) {  // another build's module: imports or exports that do not fit
+    throw new EngineLoadError('damaged', error.message);
+  }
 }
 
 // --- The painter -----------------------------------------------------------------------------
@@ -298,103 +336,4 @@ export class Painter {
       }
     }
   }
-}
-
-// --- Showing ---------------------------------------------------------------------------------
-
-// Ticks a fresh show as `orvane still --at` does (every tick up to and including `seconds`,
-// 15 a second from media time `start`), drawing the damage after each tick, then the moment
-// itself. Returns the media time shown.
-export function showMoment(engine, painter, seconds, start = 100) {
-  for (let k = 0; k / ticksPerSecond <= seconds; ++k) {
-    const time = start + k / ticksPerSecond;
-    engine.tick(time);
-    engine.draw(time);
-    painter.replay(engine.list());
-  }
-  engine.draw(start + seconds);
-  painter.replay(engine.list());
-  return start + seconds;
-}
-
-// Sizes the canvas to the show's frame, one canvas pixel per device pixel.
-function fitCanvas(canvas, engine) {
-  canvas.width = engine.frameWidth;
-  canvas.height = engine.frameHeight;
-  canvas.style.width = `${engine.frameWidth / engine.scale}px`;
-  canvas.style.height = `${engine.frameHeight / engine.scale}px`;
-}
-
-function randomSeed() {
-  const words = crypto.getRandomValues(new Uint32Array(2));
-  return (BigInt(words[0]) << 32n) | BigInt(words[1]);
-}
-
-function parseSeed(text) {
-  if (text === null || !/^(0[xX][0-9a-fA-F]{1,16}|[0-9]{1,20})$/.test(text)) return null;
-  const seed = BigInt(text);
-  return seed < (1n << 64n) ? seed : null;
-}
-
-// The page: the show over the whole window at the device-pixel ratio. URL parameters:
-// seed=N (decimal or 0x-hex) for a reproducible show; at=T to stop at T seconds into it.
-export async function startPage(canvas, label) {
-  const params = new URLSearchParams(location.search);
-  const askedSeed = parseSeed(params.get('seed'));
-  if (params.has('seed') && askedSeed === null) label.textContent = 'seed: not a 64-bit number';
-  const at = params.has('at') ? Number(params.get('at')) : null;
-  const engine = await loadEngine();
-  const painter = new Painter(canvas, engine);
-  let seed = askedSeed ?? randomSeed(), timer = 0, frame = 0;
-
-  function schedule(wake, now) {
-    const delay = wake - now;
-    if (delay <= 0) frame = requestAnimationFrame(pump);
-    else if (Number.isFinite(delay))
-      timer = setTimeout(() => { timer = 0; frame = requestAnimationFrame(pump); }, delay * 1000);
-  }
-  function pump() {
-    frame = 0;
-    const now = performance.now() / 1000;
-    const wake = engine.step(now);
-    painter.replay(engine.list());
-    schedule(wake, now);
-  }
-  function build() {
-    clearTimeout(timer), cancelAnimationFrame(frame);
-    if (!engine.create(innerWidth, innerHeight, devicePixelRatio, seed)) return;
-    painter.reset();
-    fitCanvas(canvas, engine);
-    window.orvaneShow = { seed: seed.toString(), width: innerWidth, height: innerHeight,
-                          scale: engine.scale };
-    if (at !== null && Number.isFinite(at) && at >= 0) {
-      showMoment(engine, painter, at);
-      window.orvaneShow.moving = engine.moving;
-      window.orvaneShow.ready = true;
-      return;
-    }
-    window.orvaneShow.ready = true;
-    frame = requestAnimationFrame(pump);
-  }
-
-  let resizing = 0;
-  addEventListener('resize', () => {
-    clearTimeout(resizing);
-    resizing = setTimeout(() => {
-      if (askedSeed === null) seed = randomSeed();  // a new show, as the native window does
-      build();
-    }, 150);
-  });
-  addEventListener('keydown', () => {
-    const link = `${location.origin}${location.pathname}?seed=${seed}`;
-    label.textContent = `seed ${seed} — ${link}`;
-    label.hidden = !label.hidden;
-  });
-  // A canvas whose pixels the browser dropped gets the whole frame at the next step.
-  canvas.addEventListener('contextrestored', () => engine.redrawAll());
-  canvas.addEventListener('click', () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else document.documentElement.requestFullscreen().catch(() => {});
-  });
-  build();
 }

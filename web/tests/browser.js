@@ -29,7 +29,7 @@ function requireSetup(site) {
 }
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.png': 'image/png', '.svg': 'image/svg+xml' };
+                '.png': 'image/png', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json' };
 
 // Serves `roots` (URL prefix -> directory) on 127.0.0.1; resolves to the base URL.
 function serve(roots) {
