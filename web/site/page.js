@@ -77,6 +77,7 @@ export async function startPage() {
   let pixelRatio = null;
   function build() {
     const width = innerWidth, height = innerHeight, scale = devicePixelRatio;
+    watchPixelRatio();
     const refused = sizeProblem(width, height, scale);
     if (refused || !show.start({ width, height, scale, seed, at, calm: motion.matches, onProgress })) {
       show.stop();
@@ -92,7 +93,6 @@ export async function startPage() {
     paused.hidden = true;
     show.state.notes = notes;
     window.orvaneShow = show.state;
-    watchPixelRatio();
   }
 
   // A new show for a new size or density, as the native window does: with a fresh seed
@@ -109,7 +109,7 @@ export async function startPage() {
     }, 150);
   };
   // A window moved to a screen of another density may keep its size: the ratio's own query
-  // tells of that.
+  // tells of that, and a look once a second in case the browser does not.
   let ratioQuery = null;
   const onRatio = () => rebuildSoon();
   function watchPixelRatio() {
@@ -120,6 +120,7 @@ export async function startPage() {
     ratioQuery.addEventListener('change', onRatio);
   }
   addEventListener('resize', () => rebuildSoon());
+  setInterval(() => { if (pixelRatio !== null && pixelRatio !== devicePixelRatio) rebuildSoon(); }, 1000);
   motion.addEventListener('change', () => rebuildSoon(true));  // the same show, calm or not
 
   // On battery, a lighter default, unless max-fps asked for a rate.

@@ -122,6 +122,7 @@ export class Show {
     this.pausedSeconds = 0;
     this.lastDraw = -Infinity;
     this.calmPending = false;
+    this.calmShown = false;
     this.state = { seed: seed.toString(), width, height, scale: this.engine.scale, calm,
                    maxFps: this.maxFps, frames: 0, calmUpdates: [], ready: false };
     if (at !== null) {
@@ -215,9 +216,13 @@ export class Show {
   calmStep() {
     const now = this.now(), engine = this.engine;
     const wake = engine.step(now);
-    if (engine.list().length > 1) this.calmPending = true;
+    if (!this.calmShown) {  // the first picture, the bare paper, shows at once
+      this.calmShown = this.painter.replay(engine.list()) > 0;
+    } else if (engine.list().length > 1) {
+      this.calmPending = true;
+    }
     const updates = this.state.calmUpdates;
-    const due = !updates.length || now - updates[updates.length - 1] >= calmIntervalSeconds;
+    const due = !updates.length || now - updates[updates.length - 1] >= calmIntervalSeconds;  // the first composition at once
     if (this.calmPending && !engine.moving && due) {
       this.calmPending = false;
       this.holdPicture();
@@ -232,7 +237,7 @@ export class Show {
 
   // The fade canvas shows the picture as it is, opaque, until fadeOut.
   holdPicture() {
-    if (!this.state.calmUpdates.length || !this.fade) return;
+    if (!this.fade) return;
     const { fade, canvas } = this;
     fade.width = canvas.width, fade.height = canvas.height;
     fade.getContext('2d').drawImage(canvas, 0, 0);

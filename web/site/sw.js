@@ -2,7 +2,7 @@
 // a new build shows as soon as the server has it, and falls back to the copy kept here when the
 // network fails. Nothing outside the page's own folder is fetched or kept.
 const cacheName = 'orvane-1';
-const files = ['./', 'index.html', 'page.js', 'show.js', 'orvane.js', 'orvane-show.js',
+const files = ['index.html', 'page.js', 'show.js', 'orvane.js', 'orvane-show.js',
                'orvane.wasm', 'favicon.svg', 'manifest.webmanifest'];
 
 self.addEventListener('install', (event) => {
@@ -25,7 +25,8 @@ self.addEventListener('fetch', (event) => {
       if (response.ok) await cache.put(new URL(request.url).pathname, response.clone());
       return response;
     } catch (error) {
-      const kept = await cache.match(request, { ignoreSearch: true });
+      const kept = await cache.match(request, { ignoreSearch: true }) ??
+                   (request.mode === 'navigate' ? await cache.match('index.html') : undefined);
       if (kept) return kept;
       throw error;
     }
