@@ -62,7 +62,7 @@ export function sizeProblem(width, height, scale) {
     return `This space is too small to show Orvane (${w} × ${h} points); make it larger.`;
   if (Math.ceil(width * shown) > maxFrameSidePixels || Math.ceil(height * shown) > maxFrameSidePixels)
     return `This window is too large for Orvane: ${w} × ${h} points at ${shown}× would be more ` +
-           `than ${maxFrameSidePixels} pixels a side. Make it smaller, or zoom in.`;
+           `than ${maxFrameSidePixels} pixels a side. Make it smaller.`;
   return null;
 }
 
