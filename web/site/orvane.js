@@ -138,18 +138,17 @@ function arcPath(ctx, cx, cy, rx, ry, start, sweep) {
 
 const rgba = (r, g, b, a) => `rgba(${r},${g},${b},${a})`;
 
-// Why the painter draws on tiles: Skia, the browser's rasteriser, cuts a path's edges at the
-// clip or the canvas's edge before it scan-converts them, and a cut edge is stepped from a new
-// start, so its antialiased pixels differ all along it (by tens of levels on a thin arc). A
-// damaged rectangle drawn under a clip to itself therefore did not match the full redraw of
-// the same moment, and left seams wherever an edge crossed one. So the engine cuts every
-// damaged rectangle along a fixed grid of tiles, and each piece is drawn without a clip on a
-// scratch canvas exactly one tile large, placed on its tile: every path is cut at the same
-// tile edges whichever part of the tile is redrawn, a full redraw included; then the piece
-// is copied to the canvas shown. Groups and clips draw on tile canvases too. A clip is not set
-// while its content draws (a reveal's clip grows every frame, and the content cut at its
-// bounds would change all along its edges): the content draws on a tile of its own, which
-// then goes through the clip.
+// Why the painter draws whole tiles: Skia, the browser's rasteriser, cuts a path's edges at
+// the clip or the canvas's edge before it scan-converts them, and a cut edge is stepped from a
+// new start, so its antialiased pixels differ all along it (by tens of levels on a thin arc).
+// A damaged rectangle drawn under a clip to itself therefore did not match the full redraw of
+// the same moment, and left seams wherever an edge crossed one. So the engine redraws whole
+// tiles of a fixed grid, the tiles the damage reaches, each under a clip to its tile: every
+// path is cut at the same tile edges in a partial redraw and a full one. Groups and clips
+// draw on scratch canvases exactly one tile large, placed on the tile, for the same reason.
+// A clip is not set while its content draws (a reveal's clip grows every frame, and content
+// cut at its bounds would change all along its edges, where no damage is reported): the
+// content draws on a tile of its own, which then goes through the clip.
 export class Painter {
   constructor(canvas, engine) {
     this.canvas = canvas;
@@ -179,8 +178,9 @@ export class Painter {
     return canvas;
   }
 
-  // A target on tile canvas `depth` at origin (ox, oy), cleared over `rect` (device pixels),
-  // which it composites; its records draw in device coordinates less the origin.
+  // A target on the scratch tile canvas of nesting `depth`, placed on the tile at (ox, oy),
+  // cleared over `rect` (device pixels), the part it composites; its records draw in device
+  // coordinates less the origin. The canvas shown is the target at depth 0, origin (0, 0).
   open(depth, ox, oy, rect) {
     let canvas = this.tiles[depth];
     if (!canvas) {
@@ -194,40 +194,42 @@ export class Painter {
     return { canvas, ctx, ox, oy, rect };
   }
 
-  // Draws target `t`'s rectangle onto `ctx` (at the same origin unless `shown`).
-  static put(t, ctx, alpha = 1, shown = false) {
-    const [x, y, w, h] = t.rect;
+  // Draws target `t`'s rectangle onto `target` at `alpha`.
+  static put(t, target, alpha = 1) {
+    const [x, y, w, h] = t.rect, ctx = target.ctx;
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = alpha;
     ctx.imageSmoothingEnabled = false;
-    if (shown) ctx.clearRect(x, y, w, h);
-    ctx.drawImage(t.canvas, x - t.ox, y - t.oy, w, h, shown ? x : x - t.ox, shown ? y : y - t.oy, w, h);
+    ctx.drawImage(t.canvas, x - t.ox, y - t.oy, w, h, x - target.ox, y - target.oy, w, h);
     ctx.restore();
   }
 
   // Replays one display list; returns the number of damaged rectangles drawn.
   replay(list) {
     const L = list, stack = [];  // targets in progress, outermost first
-    let i = 0, t = null, rects = 0;
-    const finish = () => {
-      t.ctx.restore();
-      Painter.put(t, this.ctx, 1, true);
-    };
+    let i = 0, t = null, rects = 0, ox = 0, oy = 0;  // ox, oy: the tile's origin
     for (;;) {
       const op = L[i++];
       const ctx = t?.ctx;
       switch (op) {
         case Op.end:
-          if (t) finish();
+          if (t) t.ctx.restore();
           return rects;
         case Op.rect: {
-          if (t) finish();
+          if (t) t.ctx.restore();
           ++rects;
           const rect = [L[i], L[i + 1], L[i + 2], L[i + 3]];
           i += 4;
-          const tile = this.tile;
-          t = this.open(0, Math.floor(rect[0] / tile) * tile, Math.floor(rect[1] / tile) * tile, rect);
+          t = { canvas: this.canvas, ctx: this.ctx, ox: 0, oy: 0, rect };
+          ox = Math.floor(rect[0] / this.tile) * this.tile;
+          oy = Math.floor(rect[1] / this.tile) * this.tile;
+          this.ctx.save();
+          this.ctx.setTransform(1, 0, 0, 1, 0, 0);
+          this.ctx.beginPath();
+          this.ctx.rect(...rect);
+          this.ctx.clip();
+          this.ctx.clearRect(...rect);
           break;
         }
         case Op.transform:
@@ -243,7 +245,7 @@ export class Painter {
         case Op.clipRoundedRect: {
           const m = ctx.getTransform();
           stack.push(t);
-          t = this.open(stack.length, t.ox, t.oy, t.rect);
+          t = this.open(stack.length, ox, oy, t.rect);
           t.ctx.setTransform(m);
           t.clip = { matrix: m, shape: [L[i], L[i + 1], L[i + 2], L[i + 3], L[i + 4]] };
           i += 5;
@@ -256,7 +258,7 @@ export class Painter {
           tctx.setTransform(content.clip.matrix);
           roundedRectPath(tctx, ...content.clip.shape);
           tctx.clip();
-          Painter.put(content, tctx);
+          Painter.put(content, target);
           tctx.restore();
           // The transform the clip was set under, as restoring a saved clip would leave it.
           tctx.setTransform(content.clip.matrix);
@@ -304,19 +306,19 @@ export class Painter {
         }
         case Op.groupBegin:
           stack.push(t);
-          t = this.open(stack.length, t.ox, t.oy, [L[i], L[i + 1], L[i + 2], L[i + 3]]);
+          t = this.open(stack.length, ox, oy, [L[i], L[i + 1], L[i + 2], L[i + 3]]);
           i += 4;
           break;
         case Op.groupEnd: {
           const group = t;
           t = stack.pop();
           group.ctx.restore();
-          Painter.put(group, t.ctx, L[i++]);
+          Painter.put(group, t, L[i++]);
           break;
         }
         case Op.maskBegin:
           stack.push(t);
-          t = this.open(stack.length, t.ox, t.oy, t.rect);
+          t = this.open(stack.length, ox, oy, t.rect);
           break;
         case Op.maskEnd: {
           const mask = t, content = stack.pop();
@@ -324,11 +326,11 @@ export class Painter {
           const cctx = content.ctx;
           cctx.save();
           cctx.globalCompositeOperation = 'destination-in';
-          Painter.put(mask, cctx);
+          Painter.put(mask, content);
           cctx.restore();
           content.ctx.restore();
           t = stack.pop();
-          Painter.put(content, t.ctx, L[i++]);
+          Painter.put(content, t, L[i++]);
           break;
         }
         default:
