@@ -134,9 +134,9 @@ const checks = [
     media: [{ name: 'prefers-reduced-motion', value: 'reduce' }],
     run: async (b) => {
       await b.waitFor(`${show}?.ready`);
-      const pictures = await picturesShown(b, 5);  // paper, then the first composition faded in
+      const pictures = await picturesShown(b, 7);  // paper, then the first composition faded in
       const s = await b.evaluate(show);
-      console.log(`     ${pictures} pictures in the first 5 s`);
+      console.log(`     ${pictures} pictures in the first 7 s`);
       return s.calm && pictures === 2 && s.calmUpdates.length === 1;
     } },
   { name: 'on battery moving frames are capped at 30 a second', url: '?seed=1', before: fakeBattery(false),
