@@ -98,6 +98,18 @@ const checks = [
       await b.waitFor(`${show}?.problem`);
       return (await b.evaluate(`${show}.problem`)).includes('is damaged');
     } },
+  { name: 'an engine that traps mid-show is said', url: '?seed=1',
+    before: `{ const instantiate = WebAssembly.instantiate; let steps = 0;
+      WebAssembly.instantiate = async (...args) => {
+        const { exports } = await instantiate(...args);
+        return { exports: new Proxy(exports, { get: (x, name) => name !== 'orvane_step' ? x[name]
+          : (now) => { if (++steps > 20) throw new WebAssembly.RuntimeError('unreachable'); return x.orvane_step(now); } }) };
+      }; }`,
+    run: async (b) => {
+      await b.waitFor(`${show}?.problem`, 30);
+      return (await b.evaluate(`${show}.problem`)).includes('stopped because of an internal error') &&
+             await b.evaluate(visible('problem'));
+    } },
   { name: 'opening from a file is said', file: true,
     run: async (b) => {
       await b.waitFor(`${show}?.problem`);
