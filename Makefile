@@ -68,9 +68,9 @@ deb: deps $(BUILD)/CMakeCache.txt
 web: deps-web
 	@ORVANE_WEB_REQUIRED=1 sh web/build.sh $(BUILD)/web
 
-# Serves the page on http://localhost:8000/ (any static file server will do).
+# Serves the page on http://localhost:8000/, to this machine only (any static file server will do).
 web-serve: web
-	cd $(BUILD)/web/site && python3 -m http.server 8000
+	cd $(BUILD)/web/site && python3 -m http.server 8000 --bind 127.0.0.1
 
 # Native and wasm traces side by side over 120 seeds and five other configurations.
 web-sweep: web $(BUILD)/CMakeCache.txt

@@ -66,12 +66,38 @@ struct Show {
 
 Show show;
 
+// The page redraws whole tiles of this grid, clipped to each, so that the browser cuts paths
+// at the same edges in a partial redraw and a full one (orvane.js says why that matters).
+constexpr int tilePixels = 128;
+
+// The tiles (within the frame) that `rects` reach, each once.
+std::vector<PixelRect> tilesReached(const std::vector<PixelRect>& rects, const PixelSize& frame) {
+    const int columns = (frame.width + tilePixels - 1) / tilePixels;
+    std::vector<bool> reached(std::size_t(columns) *
+                              ((frame.height + tilePixels - 1) / tilePixels));
+    std::vector<PixelRect> tiles;
+    const PixelRect whole{0, 0, frame.width, frame.height};
+    for (const PixelRect& r : rects) {
+        if (r.empty()) continue;
+        for (int row = r.y / tilePixels; row * tilePixels < r.bottom(); ++row)
+            for (int column = r.x / tilePixels; column * tilePixels < r.right(); ++column) {
+                const std::size_t index = std::size_t(row) * columns + column;
+                if (reached[index]) continue;
+                reached[index] = true;
+                tiles.push_back(whole.intersected(
+                    {column * tilePixels, row * tilePixels, tilePixels, tilePixels}));
+            }
+    }
+    return tiles;
+}
+
 // The damage since the last list and the drawing of it at `time`; then, as the native
 // driver does after a redraw, ended animations are dropped and the schedule read.
 void writeFrame(double time) {
     const Layer& root = *show.scene->root();
-    const std::vector<PixelRect> damaged =
-        show.damage.update(root, show.frame.width, show.frame.height, show.scene->scale(), time);
+    const std::vector<PixelRect> damaged = tilesReached(
+        show.damage.update(root, show.frame.width, show.frame.height, show.scene->scale(), time),
+        show.frame);
     show.list.clear();
     writeDisplayList(root, time, show.scene->scale(), show.frame.height, damaged, show.images,
                      show.list);
@@ -147,6 +173,9 @@ ORVANE_EXPORT(orvane_draw) void orvane_draw(double time) {
 
 // The next list covers the whole frame (the canvas lost its pixels).
 ORVANE_EXPORT(orvane_redraw_all) void orvane_redraw_all() { show.damage.reset(); }
+
+// The side of the tiles a list's damaged rectangles are (cut by the frame's edges), pixels.
+ORVANE_EXPORT(orvane_tile_pixels) int orvane_tile_pixels() { return orvane::web::tilePixels; }
 
 // The last display list: its floats and their count.
 ORVANE_EXPORT(orvane_list) const float* orvane_list() { return show.list.data(); }

@@ -11,7 +11,7 @@ const Op = {
   fillPath: 6, image: 7, groupBegin: 8, groupEnd: 9, maskBegin: 10, maskEnd: 11,
 };
 const PathKind = { move: 0, line: 1, arc: 2, ellipse: 3, close: 4 };
-const ticksPerSecond = 15;  // the native live hosts' rate (host/frame_clock.h)
+export const ticksPerSecond = 15;  // the native live hosts' rate (host/frame_clock.h)
 
 // --- The engine ------------------------------------------------------------------------------
 
@@ -31,6 +31,7 @@ export class Engine {
   get frameHeight() { return this.x.orvane_frame_height(); }
   get scale() { return this.x.orvane_scale(); }
   get moving() { return this.x.orvane_moving() === 1; }
+  get tilePixels() { return this.x.orvane_tile_pixels(); }
   tick(time) { this.x.orvane_tick(time); }
   step(now) { return this.x.orvane_step(now); }
   draw(time) { this.x.orvane_draw(time); }
@@ -55,12 +56,50 @@ export class Engine {
 // The engine writes nothing; its C library's file calls answer "not supported".
 const wasiStubs = { fd_close: () => 52, fd_seek: () => 52, fd_write: () => 52 };
 
+// Why an engine could not load, for the page to say in its own words.
+export class EngineLoadError extends Error {
+  // kind: 'no-webassembly', 'unreachable', 'missing' (an HTTP error), 'damaged'
+  constructor(kind, detail) {
+    super(`orvane.wasm: ${kind}${detail ? ` (${detail})` : ''}`);
+    this.kind = kind;
+    this.detail = detail;
+  }
+}
+
+const modules = new Map();  // url -> the compiled module's promise, fetched once a page
+
+async function compile(url) {
+  if (typeof WebAssembly !== 'object') throw new EngineLoadError('no-webassembly');
+  let response;
+  try {
+    response = await fetch(url);
+  } catch (error) {
+    throw new EngineLoadError('unreachable', error.message);
+  }
+  if (!response.ok) throw new EngineLoadError('missing', `${response.status} ${response.statusText}`.trim());
+  try {
+    return await WebAssembly.compile(await response.arrayBuffer());
+  } catch (error) {
+    throw new EngineLoadError('damaged', error.message);
+  }
+}
+
+// A fresh engine (one show each); the module is fetched and compiled once per URL.
 export async function loadEngine(url = new URL('orvane.wasm', import.meta.url)) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`cannot load ${url}: ${response.status}`);
-  const { instance } = await WebAssembly.instantiate(await response.arrayBuffer(),
-                                                     { wasi_snapshot_preview1: wasiStubs });
-  return new Engine(instance);
+  const key = String(url);
+  if (!modules.has(key)) modules.set(key, compile(url));
+  let module;
+  try {
+    module = await modules.get(key);
+  } catch (error) {
+    modules.delete(key);  // a later try may find the file fixed
+    throw error;
+  }
+  try {
+    return new Engine(await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasiStubs }));
+  } catch (error) {  // another build's module: imports or exports that do not fit
+    throw new EngineLoadError('damaged', error.message);
+  }
 }
 
 // --- The painter -----------------------------------------------------------------------------
@@ -99,13 +138,25 @@ function arcPath(ctx, cx, cy, rx, ry, start, sweep) {
 
 const rgba = (r, g, b, a) => `rgba(${r},${g},${b},${a})`;
 
+// Why the painter draws whole tiles: Skia, the browser's rasteriser, cuts a path's edges at
+// the clip or the canvas's edge before it scan-converts them, and a cut edge is stepped from a
+// new start, so its antialiased pixels differ all along it (by tens of levels on a thin arc).
+// A damaged rectangle drawn under a clip to itself therefore did not match the full redraw of
+// the same moment, and left seams wherever an edge crossed one. So the engine redraws whole
+// tiles of a fixed grid, the tiles the damage reaches, each under a clip to its tile: every
+// path is cut at the same tile edges in a partial redraw and a full one. Groups and clips
+// draw on scratch canvases exactly one tile large, placed on the tile, for the same reason.
+// A clip is not set while its content draws (a reveal's clip grows every frame, and content
+// cut at its bounds would change all along its edges, where no damage is reported): the
+// content draws on a tile of its own, which then goes through the clip.
 export class Painter {
   constructor(canvas, engine) {
     this.canvas = canvas;
     this.ctx = canvas.getContext('2d');
     this.engine = engine;
+    this.tile = engine.tilePixels;
     this.images = new Map();  // id -> canvas of the grey image
-    this.groupCanvases = [];  // one per nesting depth, grown as needed
+    this.tiles = [];          // scratch tile canvases, one per nesting depth
   }
   // A new show: its images are new.
   reset() { this.images.clear(); }
@@ -127,60 +178,62 @@ export class Painter {
     return canvas;
   }
 
-  // An offscreen target for a group at `depth`, cleared over w x h.
-  group(depth, x, y, w, h) {
-    let canvas = this.groupCanvases[depth];
-    if (!canvas) canvas = this.groupCanvases[depth] = document.createElement('canvas');
-    if (canvas.width < w || canvas.height < h) {
-      canvas.width = Math.max(canvas.width, w);
-      canvas.height = Math.max(canvas.height, h);
+  // A target on the scratch tile canvas of nesting `depth`, placed on the tile at (ox, oy),
+  // cleared over `rect` (device pixels), the part it composites; its records draw in device
+  // coordinates less the origin. The canvas shown is the target at depth 0, origin (0, 0).
+  open(depth, ox, oy, rect) {
+    let canvas = this.tiles[depth];
+    if (!canvas) {
+      canvas = this.tiles[depth] = document.createElement('canvas');
+      canvas.width = canvas.height = this.tile;
     }
     const ctx = canvas.getContext('2d');
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(0, 0, w, h);
-    return { canvas, ctx, x, y, w, h };
+    ctx.clearRect(rect[0] - ox, rect[1] - oy, rect[2], rect[3]);
+    return { canvas, ctx, ox, oy, rect };
   }
 
-  // Composites group `g` onto `target` at `alpha` and retires it.
-  static composite(g, target, alpha) {
-    g.ctx.restore();
-    const ctx = target.ctx;
+  // Draws target `t`'s rectangle onto `target` at `alpha`.
+  static put(t, target, alpha = 1) {
+    const [x, y, w, h] = t.rect, ctx = target.ctx;
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = alpha;
     ctx.imageSmoothingEnabled = false;
-    ctx.drawImage(g.canvas, 0, 0, g.w, g.h, g.x - target.x, g.y - target.y, g.w, g.h);
+    ctx.drawImage(t.canvas, x - t.ox, y - t.oy, w, h, x - target.ox, y - target.oy, w, h);
     ctx.restore();
   }
 
   // Replays one display list; returns the number of damaged rectangles drawn.
   replay(list) {
-    const L = list, base = { ctx: this.ctx, x: 0, y: 0 };
-    let i = 0, t = base, rects = 0;
-    const stack = [];  // groups in progress, outermost first
+    const L = list, stack = [];  // targets in progress, outermost first
+    let i = 0, t = null, rects = 0, ox = 0, oy = 0;  // ox, oy: the tile's origin
     for (;;) {
       const op = L[i++];
-      const ctx = t.ctx;
+      const ctx = t?.ctx;
       switch (op) {
         case Op.end:
-          if (rects) base.ctx.restore();
+          if (t) t.ctx.restore();
           return rects;
         case Op.rect: {
-          if (rects) base.ctx.restore();
+          if (t) t.ctx.restore();
           ++rects;
-          const [x, y, w, h] = [L[i], L[i + 1], L[i + 2], L[i + 3]];
+          const rect = [L[i], L[i + 1], L[i + 2], L[i + 3]];
           i += 4;
-          ctx.save();
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.beginPath();
-          ctx.rect(x, y, w, h);
-          ctx.clip();
-          ctx.clearRect(x, y, w, h);
+          t = { canvas: this.canvas, ctx: this.ctx, ox: 0, oy: 0, rect };
+          ox = Math.floor(rect[0] / this.tile) * this.tile;
+          oy = Math.floor(rect[1] / this.tile) * this.tile;
+          this.ctx.save();
+          this.ctx.setTransform(1, 0, 0, 1, 0, 0);
+          this.ctx.beginPath();
+          this.ctx.rect(...rect);
+          this.ctx.clip();
+          this.ctx.clearRect(...rect);
           break;
         }
         case Op.transform:
-          ctx.setTransform(L[i], L[i + 1], L[i + 2], L[i + 3], L[i + 4] - t.x, L[i + 5] - t.y);
+          ctx.setTransform(L[i], L[i + 1], L[i + 2], L[i + 3], L[i + 4] - t.ox, L[i + 5] - t.oy);
           i += 6;
           break;
         case Op.fillRoundedRect:
@@ -189,15 +242,29 @@ export class Painter {
           ctx.fill();
           i += 9;
           break;
-        case Op.clipRoundedRect:
-          ctx.save();
-          roundedRectPath(ctx, L[i], L[i + 1], L[i + 2], L[i + 3], L[i + 4]);
-          ctx.clip();
+        case Op.clipRoundedRect: {
+          const m = ctx.getTransform();
+          stack.push(t);
+          t = this.open(stack.length, ox, oy, t.rect);
+          t.ctx.setTransform(m);
+          t.clip = { matrix: m, shape: [L[i], L[i + 1], L[i + 2], L[i + 3], L[i + 4]] };
           i += 5;
           break;
-        case Op.restore:
-          ctx.restore();
+        }
+        case Op.restore: {
+          const content = t, target = stack.pop(), tctx = target.ctx;
+          content.ctx.restore();
+          tctx.save();
+          tctx.setTransform(content.clip.matrix);
+          roundedRectPath(tctx, ...content.clip.shape);
+          tctx.clip();
+          Painter.put(content, target);
+          tctx.restore();
+          // The transform the clip was set under, as restoring a saved clip would leave it.
+          tctx.setTransform(content.clip.matrix);
+          t = target;
           break;
+        }
         case Op.fillPath: {
           ctx.fillStyle = rgba(L[i], L[i + 1], L[i + 2], L[i + 3]);
           const count = L[i + 4];
@@ -239,30 +306,31 @@ export class Painter {
         }
         case Op.groupBegin:
           stack.push(t);
-          t = this.group(stack.length - 1, L[i], L[i + 1], L[i + 2], L[i + 3]);
+          t = this.open(stack.length, ox, oy, [L[i], L[i + 1], L[i + 2], L[i + 3]]);
           i += 4;
           break;
-        case Op.groupEnd:
-          Painter.composite(t, stack[stack.length - 1], L[i++]);
+        case Op.groupEnd: {
+          const group = t;
           t = stack.pop();
-          break;
-        case Op.maskBegin: {
-          stack.push(t);
-          t = this.group(stack.length - 1, t.x, t.y, t.w, t.h);
+          group.ctx.restore();
+          Painter.put(group, t, L[i++]);
           break;
         }
+        case Op.maskBegin:
+          stack.push(t);
+          t = this.open(stack.length, ox, oy, t.rect);
+          break;
         case Op.maskEnd: {
           const mask = t, content = stack.pop();
           mask.ctx.restore();
           const cctx = content.ctx;
           cctx.save();
-          cctx.setTransform(1, 0, 0, 1, 0, 0);
           cctx.globalCompositeOperation = 'destination-in';
-          cctx.imageSmoothingEnabled = false;
-          cctx.drawImage(mask.canvas, 0, 0, mask.w, mask.h, 0, 0, mask.w, mask.h);
+          Painter.put(mask, content);
           cctx.restore();
-          Painter.composite(content, stack[stack.length - 1], L[i++]);
+          content.ctx.restore();
           t = stack.pop();
+          Painter.put(content, t, L[i++]);
           break;
         }
         default:
@@ -270,103 +338,4 @@ export class Painter {
       }
     }
   }
-}
-
-// --- Showing ---------------------------------------------------------------------------------
-
-// Ticks a fresh show as `orvane still --at` does (every tick up to and including `seconds`,
-// 15 a second from media time `start`), drawing the damage after each tick, then the moment
-// itself. Returns the media time shown.
-export function showMoment(engine, painter, seconds, start = 100) {
-  for (let k = 0; k / ticksPerSecond <= seconds; ++k) {
-    const time = start + k / ticksPerSecond;
-    engine.tick(time);
-    engine.draw(time);
-    painter.replay(engine.list());
-  }
-  engine.draw(start + seconds);
-  painter.replay(engine.list());
-  return start + seconds;
-}
-
-// Sizes the canvas to the show's frame, one canvas pixel per device pixel.
-function fitCanvas(canvas, engine) {
-  canvas.width = engine.frameWidth;
-  canvas.height = engine.frameHeight;
-  canvas.style.width = `${engine.frameWidth / engine.scale}px`;
-  canvas.style.height = `${engine.frameHeight / engine.scale}px`;
-}
-
-function randomSeed() {
-  const words = crypto.getRandomValues(new Uint32Array(2));
-  return (BigInt(words[0]) << 32n) | BigInt(words[1]);
-}
-
-function parseSeed(text) {
-  if (text === null || !/^(0[xX][0-9a-fA-F]{1,16}|[0-9]{1,20})$/.test(text)) return null;
-  const seed = BigInt(text);
-  return seed < (1n << 64n) ? seed : null;
-}
-
-// The page: the show over the whole window at the device-pixel ratio. URL parameters:
-// seed=N (decimal or 0x-hex) for a reproducible show; at=T to stop at T seconds into it.
-export async function startPage(canvas, label) {
-  const params = new URLSearchParams(location.search);
-  const askedSeed = parseSeed(params.get('seed'));
-  if (params.has('seed') && askedSeed === null) label.textContent = 'seed: not a 64-bit number';
-  const at = params.has('at') ? Number(params.get('at')) : null;
-  const engine = await loadEngine();
-  const painter = new Painter(canvas, engine);
-  let seed = askedSeed ?? randomSeed(), timer = 0, frame = 0;
-
-  function schedule(wake, now) {
-    const delay = wake - now;
-    if (delay <= 0) frame = requestAnimationFrame(pump);
-    else if (Number.isFinite(delay))
-      timer = setTimeout(() => { timer = 0; frame = requestAnimationFrame(pump); }, delay * 1000);
-  }
-  function pump() {
-    frame = 0;
-    const now = performance.now() / 1000;
-    const wake = engine.step(now);
-    painter.replay(engine.list());
-    schedule(wake, now);
-  }
-  function build() {
-    clearTimeout(timer), cancelAnimationFrame(frame);
-    if (!engine.create(innerWidth, innerHeight, devicePixelRatio, seed)) return;
-    painter.reset();
-    fitCanvas(canvas, engine);
-    window.orvaneShow = { seed: seed.toString(), width: innerWidth, height: innerHeight,
-                          scale: engine.scale };
-    if (at !== null && Number.isFinite(at) && at >= 0) {
-      showMoment(engine, painter, at);
-      window.orvaneShow.moving = engine.moving;
-      window.orvaneShow.ready = true;
-      return;
-    }
-    window.orvaneShow.ready = true;
-    frame = requestAnimationFrame(pump);
-  }
-
-  let resizing = 0;
-  addEventListener('resize', () => {
-    clearTimeout(resizing);
-    resizing = setTimeout(() => {
-      if (askedSeed === null) seed = randomSeed();  // a new show, as the native window does
-      build();
-    }, 150);
-  });
-  addEventListener('keydown', () => {
-    const link = `${location.origin}${location.pathname}?seed=${seed}`;
-    label.textContent = `seed ${seed} — ${link}`;
-    label.hidden = !label.hidden;
-  });
-  // A canvas whose pixels the browser dropped gets the whole frame at the next step.
-  canvas.addEventListener('contextrestored', () => engine.redrawAll());
-  canvas.addEventListener('click', () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else document.documentElement.requestFullscreen().catch(() => {});
-  });
-  build();
 }

@@ -29,15 +29,21 @@ function requireSetup(site) {
 }
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.png': 'image/png', '.svg': 'image/svg+xml' };
+                '.png': 'image/png', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json' };
 
-// Serves `roots` (URL prefix -> directory) on 127.0.0.1; resolves to the base URL.
-function serve(roots) {
+// Serves `roots` (URL prefix -> directory) on 127.0.0.1; resolves to the base URL. While
+// `online()` is false every request fails as an unreachable server's would.
+function serve(roots, { online = () => true } = {}) {
   const server = http.createServer((request, response) => {
+    if (!online()) {
+      request.socket.destroy();
+      return;
+    }
     const url = new URL(request.url, 'http://localhost');
     for (const [prefix, dir] of Object.entries(roots)) {
       if (!url.pathname.startsWith(prefix)) continue;
-      const file = path.join(dir, path.normalize(url.pathname.slice(prefix.length)) || 'index.html');
+      const rest = url.pathname.slice(prefix.length);
+      const file = path.join(dir, path.normalize(rest.endsWith('/') || !rest ? `${rest}index.html` : rest));
       if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) break;
       response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
       response.end(fs.readFileSync(file));

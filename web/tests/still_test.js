@@ -1,6 +1,7 @@
 // A screenshot of the page at a quiet moment of a seeded show matches `orvane still` of the
-// same moment: at least 97 % of the pixels within 2 levels in every channel. The page draws
-// that moment as the live show does, rectangle by damaged rectangle after every tick.
+// same moment: at least 97 % of the pixels within 2 levels in every channel. The page ticks
+// to that moment as the command does and draws it whole (that the live show's damaged
+// drawing gives the same pixels is damage_test.js's).
 // Usage: node still_test.js ORVANE SITE_DIR
 'use strict';
 const fs = require('fs');
