@@ -2,11 +2,12 @@
 BUILD      ?= build
 BUILD_SAN  ?= build-sanitize
 BUILD_FUZZ ?= build-fuzz
+BUILD_WIN  ?= $(BUILD)/windows
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps deps-web build test test-sanitize bench run deb clean format format-check web web-serve web-sweep web-bench fuzz
+.PHONY: all deps deps-web build test test-sanitize bench run deb clean format format-check web web-serve web-sweep web-bench fuzz windows
 
 all: build
 
@@ -25,6 +26,11 @@ build: deps $(BUILD)/CMakeCache.txt
 
 test: deps-web build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Orvane.scr and orvane.exe for 64-bit Windows, cross-compiled with MinGW-w64 into $(BUILD_WIN)
+# (its static cairo, pixman and libpng built once into $(BUILD_WIN)/deps and reused).
+windows:
+	@bash scripts/windows_build.sh $(BUILD_WIN) $(JOBS)
 
 # Built with clang, whose UBSan also checks float-to-integer conversions out of range.
 test-sanitize: deps

@@ -100,7 +100,7 @@ void checkWritableFile(const std::string& path, const std::string& option) {
         throw UsageError(option + " '" + path + "': directory '" + parent.string() +
                          "' does not exist");
     // The file is written beside itself and renamed into place: the directory must take it.
-    if (::access(parent.c_str(), W_OK) != 0)
+    if (::access(parent.string().c_str(), W_OK) != 0)
         throw Unavailable(option + " '" + path + "': directory '" + parent.string() +
                           "' is not writable");
 }
@@ -111,7 +111,8 @@ void checkDistinctFiles(const std::string& a, const std::string& optionA, const 
     std::error_code ec;
     struct stat sa {
     }, sb{};
-    bool same = ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+    // Windows' C runtime gives every file inode 0: only the resolved names tell there.
+    bool same = ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_ino != 0 &&
                 sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     // Files not there yet: the same once resolved.
     const fs::path ca = fs::weakly_canonical(a, ec), cb = fs::weakly_canonical(b, ec);

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -11,6 +14,11 @@
 
 #include "foundation/error.h"
 
+// Windows has no descriptor inheritance across exec to guard against.
+#if !defined(O_CLOEXEC)
+#define O_CLOEXEC 0
+#endif
+
 namespace orvane {
 
 namespace {
@@ -18,6 +26,18 @@ std::atomic<unsigned> temporaryCount{0};
 
 [[noreturn]] void cannotWrite(const std::string& path, int error) {
     throw Unavailable("cannot write '" + path + "': " + std::strerror(error));
+}
+
+// Renames `from` onto `to`, replacing it; sets errno on failure. The C runtime's rename on
+// Windows refuses an existing destination.
+bool renameOver(const std::string& from, const std::string& to) {
+#if defined(_WIN32)
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    return false;
+#else
+    return ::rename(from.c_str(), to.c_str()) == 0;
+#endif
 }
 }  // namespace
 
@@ -52,7 +72,7 @@ void AtomicFile::discard() {
 
 void AtomicFile::commit() {
     if (!pending_) throw Unavailable("cannot write '" + destination_ + "': already finished");
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (!renameOver(temporary_, target_)) {
         const int error = errno;
         discard();
         cannotWrite(destination_, error);
