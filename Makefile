@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps deps-web build test test-sanitize bench run deb clean format format-check web web-serve web-sweep web-bench fuzz windows
+.PHONY: all deps deps-web build test test-sanitize bench run deb clean format format-check web web-serve web-sweep web-bench fuzz windows windows-if-installed
 
 all: build
 
@@ -24,13 +24,19 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: deps-web build
+test: deps-web build windows-if-installed
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Orvane.scr and orvane.exe for 64-bit Windows, cross-compiled with MinGW-w64 into $(BUILD_WIN)
 # (its static cairo, pixman and libpng built once into $(BUILD_WIN)/deps and reused).
 windows:
 	@bash scripts/windows_build.sh $(BUILD_WIN) $(JOBS)
+
+# The Wine tests in `make test` need the Windows build: made where its tools are installed
+# (`make windows` installs them; .ci/run does), skipped elsewhere.
+windows-if-installed:
+	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null && \
+	    command -v meson >/dev/null; then bash scripts/windows_build.sh $(BUILD_WIN) $(JOBS); fi
 
 # Built with clang, whose UBSan also checks float-to-integer conversions out of range.
 test-sanitize: deps

@@ -15,5 +15,5 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DCMAKE_TOOLCHAIN_FILE="$here/../host/windows/toolchain-mingw64.cmake" \
     -DORVANE_WINDOWS_PREFIX="$build/deps" -DORVANE_SAVER_ONLY=ON >/dev/null
 fi
-cmake --build "$build" -j "$jobs" --target orvane_scr orvane_exe
-echo "orvane: built $build/host/windows/Orvane.scr and $build/app/windows/orvane.exe" >&2
+cmake --build "$build" -j "$jobs" --target orvane_scr orvane_exe orvane_preview_parent orvane_installer
+echo "orvane: built $build/host/windows/Orvane.scr, $build/app/windows/orvane.exe and the installer $(ls "$build"/Orvane-*-setup.exe)" >&2

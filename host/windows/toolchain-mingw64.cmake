@@ -19,3 +19,5 @@ if(ORVANE_WINDOWS_PREFIX)
 endif()
 # Everything static, the C and C++ runtimes included, so the programs need no DLL of ours.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# No symbols in what is shipped: they would double the files' size.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
