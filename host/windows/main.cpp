@@ -1,13 +1,14 @@
-// Orvane.scr, the Windows screen saver. Windows starts it with "/s" (full screen, one window
-// per monitor, each with its own scene and seed), "/p HWND" (the preview inside the settings'
-// window, until that window closes), "/c" or nothing (the settings dialog). A key, a click
-// or a real mouse move ends the full-screen show.
+// Orvane.scr, the Windows screen saver. What it cannot do: ask for a password or lock the
+// screen (Windows does that itself since Vista); follow monitors plugged in or removed while it
+// runs (each window keeps its monitor's place); show the frame rate or any setting but the
+// redraw cap; run on 32-bit or Arm Windows (it is built for x86-64 only).
 //
-// What it does not do: no password or lock screen (Windows does that itself since Vista), no
-// multi-process preview checks beyond the parent window going away, no picture in the
-// preview under Wine (it does not show another process's child window). An error is one line
-// to the debugger output (OutputDebugString, "Orvane: ..."), the paper ink on screen until the
-// show would have ended anyway, and exit status 1; never a crash dialog.
+// Windows starts it with "/s" (full screen, one window per monitor, each with its own scene
+// and seed), "/p HWND" (the preview inside the settings' window, until that window closes),
+// "/c" or nothing (the settings dialog). A key, a click or a real mouse move ends the
+// full-screen show. An error is one line to the debugger output (OutputDebugString,
+// "Orvane: ..."), the paper ink on screen until the show would have ended anyway, and exit
+// status 1; never a crash dialog.
 #include <windows.h>
 
 #include <algorithm>

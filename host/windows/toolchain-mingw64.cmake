@@ -19,5 +19,8 @@ if(ORVANE_WINDOWS_PREFIX)
 endif()
 # Everything static, the C and C++ runtimes included, so the programs need no DLL of ours.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# GCC 12's -Wrestrict misfires inside libstdc++'s std::string at -O3 (a known false positive):
+# its dozens of lines would hide real warnings.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
 # No symbols in what is shipped: they would double the files' size.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
