@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -372,6 +373,33 @@ TEST_F(WineSaver, FullScreenIgnoresATinyMoveAndEndsOnARealOne) {
     ASSERT_TRUE(saver->running()) << "ended on a move of 3 pixels";
     xdotool({"mousemove", "300", "250"});
     expectEndsWithZero();
+}
+
+// Per-monitor DPI awareness: at 192 dpi the scene is built at backing scale 2, in points half
+// the window's pixels, and still covers the screen.
+TEST_F(WineSaver, AtTwiceTheDpiTheSceneHasScale2) {
+    startServer();
+    const std::string desktop = "HKCU\\Control Panel\\Desktop";
+    auto reg = [&](std::vector<std::string> argv) {
+        argv.insert(argv.begin(), {"/usr/bin/wine", "reg"});
+        testing::runToEnd(argv, env());
+        // Read when Wine's server starts again.
+        testing::runToEnd({"/usr/bin/wineserver", "-w"}, env());
+    };
+    reg({"add", desktop, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "192", "/f"});
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] {
+        saver.reset();
+        testing::runToEnd({"/usr/bin/wineserver", "-k"}, env());
+        reg({"delete", desktop, "/v", "LogPixels", "/f"});
+    }};
+    ASSERT_NO_FATAL_FAILURE(startFullScreenShow());
+    xdotool({"key", "space"});
+    expectEndsWithZero();
+    EXPECT_NE(saver->errors().find("Orvane: window 800x600 at 0,0, scale 2,"), std::string::npos)
+        << saver->errors();
 }
 
 // Two screens of different sizes: Xvfb places both at 0,0, and two of one size would be one
