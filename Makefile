@@ -2,11 +2,12 @@
 BUILD      ?= build
 BUILD_SAN  ?= build-sanitize
 BUILD_FUZZ ?= build-fuzz
+BUILD_WIN  ?= $(BUILD)/windows
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps deps-test deps-web build test test-sanitize bench run deb clean format format-check web web-serve web-sweep web-bench fuzz
+.PHONY: all deps deps-test deps-web build test test-sanitize bench run deb clean format format-check web web-serve web-sweep web-bench fuzz windows windows-if-installed
 
 all: build
 
@@ -34,7 +35,19 @@ build: deps $(BUILD)/CMakeCache.txt
 test: deps-test deps-web $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
+	@$(MAKE) --no-print-directory windows-if-installed
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+# Orvane.scr and orvane.exe for 64-bit Windows, cross-compiled with MinGW-w64 into $(BUILD_WIN)
+# (its static cairo, pixman and libpng built once into $(BUILD_WIN)/deps and reused).
+windows:
+	@bash scripts/windows_build.sh $(BUILD_WIN) $(JOBS)
+
+# The Wine tests in `make test` need the Windows build: made where its tools are installed
+# (`make windows` installs them; .ci/run does), skipped elsewhere.
+windows-if-installed:
+	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null && \
+	    command -v meson >/dev/null; then bash scripts/windows_build.sh $(BUILD_WIN) $(JOBS); fi
 
 # Built with clang, whose UBSan also checks float-to-integer conversions out of range.
 test-sanitize: deps-test

@@ -127,8 +127,9 @@ void checkDistinctFiles(const std::string& a, const std::string& optionA, const 
     struct stat sa {
     }, sb{};
     // One file under two names (hard links), or two spellings of one name not there yet.
+    // Windows' C runtime gives every file inode 0: only the resolved names tell there.
     const bool same = (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
-                       sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) ||
+                       sa.st_ino != 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) ||
                       resolvedPath(a) == resolvedPath(b);
     if (same)
         throw UsageError(optionA + " '" + a + "' and " + optionB + " '" + b +

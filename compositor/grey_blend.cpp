@@ -12,10 +12,16 @@ namespace orvane {
 namespace {
 
 // x86-64 builds carry an AVX2 copy of the hot loop, picked at load time; the arithmetic is
-// integer, so every copy gives the same bytes.
+// integer, so every copy gives the same bytes. Windows executables have no load-time
+// resolver (ifunc), so there the copy is picked on the first call instead.
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__APPLE__) && \
     !defined(__SANITIZE_ADDRESS__)
+#if defined(_WIN32)
+#define ORVANE_PICKED_AT_FIRST_CALL 1
+#define ORVANE_WIDE_VECTOR_CLONES
+#else
 #define ORVANE_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 #else
 #define ORVANE_WIDE_VECTOR_CLONES
 #endif
@@ -23,15 +29,38 @@ namespace {
 // The hot loop, byte by byte so the compiler widens it to 16-bit lanes (this file is built
 // with the vectoriser on; see compositor's CMake lines). For t < 2^16,
 // (t + (t >> 8)) >> 8 == (t * 257) >> 16, one high-half multiply per lane.
-ORVANE_WIDE_VECTOR_CLONES
-void blendRow(std::uint8_t* __restrict dst, const std::uint8_t* __restrict added, std::size_t bytes,
-              std::uint16_t keep) {
+[[gnu::always_inline]] inline void blendBytes(std::uint8_t* __restrict dst,
+                                              const std::uint8_t* __restrict added,
+                                              std::size_t bytes, std::uint16_t keep) {
     for (std::size_t i = 0; i < bytes; ++i) {
         const std::uint16_t t = static_cast<std::uint16_t>(dst[i] * keep + 0x80);
         const auto scaled = static_cast<std::uint16_t>((std::uint32_t{t} * 257) >> 16);
         dst[i] = static_cast<std::uint8_t>(scaled + added[i]);
     }
 }
+
+#if defined(ORVANE_PICKED_AT_FIRST_CALL)
+__attribute__((target("avx2"))) void blendRowWide(std::uint8_t* __restrict dst,
+                                                  const std::uint8_t* __restrict added,
+                                                  std::size_t bytes, std::uint16_t keep) {
+    blendBytes(dst, added, bytes, keep);
+}
+void blendRowPlain(std::uint8_t* __restrict dst, const std::uint8_t* __restrict added,
+                   std::size_t bytes, std::uint16_t keep) {
+    blendBytes(dst, added, bytes, keep);
+}
+void blendRow(std::uint8_t* __restrict dst, const std::uint8_t* __restrict added, std::size_t bytes,
+              std::uint16_t keep) {
+    static const auto chosen = __builtin_cpu_supports("avx2") ? blendRowWide : blendRowPlain;
+    chosen(dst, added, bytes, keep);
+}
+#else
+ORVANE_WIDE_VECTOR_CLONES
+void blendRow(std::uint8_t* __restrict dst, const std::uint8_t* __restrict added, std::size_t bytes,
+              std::uint16_t keep) {
+    blendBytes(dst, added, bytes, keep);
+}
+#endif
 
 }  // namespace
 

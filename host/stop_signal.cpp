@@ -14,6 +14,16 @@ volatile std::sig_atomic_t stopFlag = 0;
 extern "C" void onStopSignal(int signal) { stopFlag = signal; }
 }  // namespace
 
+#if defined(_WIN32)
+// Windows has no sigaction; its C runtime raises SIGINT (Ctrl+C) and SIGTERM through signal(),
+// and does not restart waits either way.
+void catchStopSignals() {
+    for (int signal : {SIGTERM, SIGINT})
+        if (std::signal(signal, onStopSignal) == SIG_ERR)
+            throw Error(std::string("cannot catch ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                        ": " + std::strerror(errno));
+}
+#else
 void catchStopSignals() {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
@@ -25,6 +35,7 @@ void catchStopSignals() {
             throw Error(std::string("cannot catch ") + strsignal(signal) + ": " +
                         std::strerror(errno));
 }
+#endif
 
 bool stopRequested() { return stopFlag != 0; }
 

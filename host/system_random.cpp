@@ -6,6 +6,10 @@
 
 #if defined(__APPLE__)
 #include <stdlib.h>
+#elif defined(_WIN32)
+#include <windows.h>
+// windows.h first: bcrypt.h needs its types.
+#include <bcrypt.h>
 #else
 #include <sys/random.h>
 #endif
@@ -16,6 +20,10 @@ std::uint64_t systemRandomSeed() {
     std::uint64_t seed = 0;
 #if defined(__APPLE__)
     arc4random_buf(&seed, sizeof seed);
+#elif defined(_WIN32)
+    if (BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&seed), sizeof seed,
+                        BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
+        throw std::system_error(EIO, std::generic_category(), "BCryptGenRandom");
 #else
     auto* bytes = reinterpret_cast<unsigned char*>(&seed);
     std::size_t filled = 0;

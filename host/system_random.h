@@ -1,5 +1,6 @@
 // Seeds from the operating system's random source: getrandom on Linux, arc4random_buf on
-// Apple systems. Never the scene's own generator, so every scene starts somewhere new.
+// Apple systems, BCryptGenRandom on Windows. Never the scene's own generator, so every scene starts
+// somewhere new.
 #pragma once
 
 #include <cstdint>

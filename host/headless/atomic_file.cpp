@@ -2,6 +2,10 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(_WIN32)
+#include <io.h>  // _commit
+#include <windows.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -10,6 +14,11 @@
 
 #include "foundation/error.h"
 #include "host/headless/file_error.h"
+
+// Windows has no descriptor inheritance across exec to guard against.
+#if !defined(O_CLOEXEC)
+#define O_CLOEXEC 0
+#endif
 
 namespace orvane {
 
@@ -41,8 +50,13 @@ std::string shortened(const std::string& name, std::size_t limit) {
 // ".NAME.orvane-PID-N.part" in `directory`, fitting its longest name.
 std::string temporaryNameIn(const std::filesystem::path& directory, const std::string& name,
                             const std::string& destination) {
+#if defined(_WIN32)
+    (void)directory;
+    const std::size_t limit = 255;  // NTFS's and FAT's longest name, in UTF-16 units
+#else
     const long longest = ::pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
     const std::size_t limit = longest > 0 ? std::size_t(longest) : 255;
+#endif
     // The destination itself must fit, or the final rename fails after all the work.
     if (name.size() > limit) cannotWrite(destination, ENAMETOOLONG);
     const std::string suffix =
@@ -51,6 +65,30 @@ std::string temporaryNameIn(const std::filesystem::path& directory, const std::s
     const std::size_t overhead = 1 + suffix.size() + 4;
     return "." + shortened(name, limit > overhead ? limit - overhead : 0) + suffix;
 }
+
+// Renames `from` onto `to`, replacing it; sets errno on failure. The C runtime's rename on
+// Windows refuses an existing destination.
+bool renameOver(const std::string& from, const std::string& to) {
+#if defined(_WIN32)
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    return false;
+#else
+    return ::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+// A second name for the file at `from`; sets errno on failure.
+bool hardLink(const std::string& from, const std::string& to) {
+#if defined(_WIN32)
+    if (CreateHardLinkA(to.c_str(), from.c_str(), nullptr)) return true;
+    errno = EIO;
+    return false;
+#else
+    return ::link(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
 }  // namespace
 
 std::string resolvedPath(const std::string& path) {
@@ -131,9 +169,16 @@ void AtomicFile::sync() {
     // A write the file system took may still fail on its way to the disk; it must fail here,
     // before anything is replaced.
     int error = 0;
+#if defined(_WIN32)
+    // FlushFileBuffers, under _commit, needs a handle open for writing.
+    const int fd = ::open(temporary_.c_str(), O_WRONLY);
+    if (fd < 0) error = errno;
+    if (fd >= 0 && ::_commit(fd) != 0) error = errno;
+#else
     const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) error = errno;
     if (fd >= 0 && ::fsync(fd) != 0) error = errno;
+#endif
     if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
         discard();
@@ -143,7 +188,7 @@ void AtomicFile::sync() {
 
 void AtomicFile::renameIntoPlace() {
     if (!pending_) throw Unavailable("cannot write '" + destination_ + "': already finished");
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (!renameOver(temporary_, target_)) {
         const int error = errno;
         discard();
         cannotWrite(destination_, error);
@@ -157,11 +202,17 @@ void AtomicFile::commit(Sync sync) {
 }
 
 void syncFileSystemOf(const std::string& path) {
+#if defined(_WIN32)
+    // Each file is flushed as it is closed there (sync); no call flushes a whole volume
+    // without administrator rights.
+    (void)path;
+#else
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     int error = fd < 0 ? errno : 0;
     if (fd >= 0 && ::syncfs(fd) != 0) error = errno;
     if (fd >= 0) ::close(fd);
     if (error != 0) throwFileError("cannot write '" + path + "'", error);
+#endif
 }
 
 void AtomicFile::commitTogether(AtomicFile& first, AtomicFile& second) {
@@ -170,7 +221,7 @@ void AtomicFile::commitTogether(AtomicFile& first, AtomicFile& second) {
     // What the first destination held, under a name of its own until the second is in place.
     const std::string kept = first.temporary_ + ".old";
     const bool existed = ::access(first.target_.c_str(), F_OK) == 0;
-    const bool keeping = existed && ::link(first.target_.c_str(), kept.c_str()) == 0;
+    const bool keeping = existed && hardLink(first.target_, kept);
     try {
         first.renameIntoPlace();
     } catch (...) {
@@ -182,7 +233,7 @@ void AtomicFile::commitTogether(AtomicFile& first, AtomicFile& second) {
         second.renameIntoPlace();
     } catch (...) {
         if (keeping)
-            ::rename(kept.c_str(), first.target_.c_str());
+            renameOver(kept, first.target_);
         else if (!existed)
             ::unlink(first.target_.c_str());
         throw;

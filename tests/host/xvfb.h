@@ -28,21 +28,28 @@ namespace orvane::testing {
 class Xvfb {
   public:
     // `depth`: the screen's default visual, TrueColor at 15, 16, 24 or 30, PseudoColor at 8.
-    Xvfb(int width, int height, int depth = 24) {
+    // `moreScreens` ("WxHxD" each): further screens, joined to the first by Xinerama. Xvfb
+    // puts every one at 0,0, so screens of one size look like mirrored monitors.
+    Xvfb(int width, int height, int depth = 24, const std::vector<std::string>& moreScreens = {}) {
         int fds[2];
         if (pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
         const std::string screen =
             std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                              screen.c_str(), "-nolisten",  "tcp",      nullptr};
+        std::vector<std::string> arguments = {"Xvfb", "-displayfd", fd,  "-nolisten",
+                                              "tcp",  "-screen",    "0", screen};
+        for (std::size_t i = 0; i < moreScreens.size(); ++i)
+            arguments.insert(arguments.end(), {"-screen", std::to_string(i + 1), moreScreens[i]});
+        if (!moreScreens.empty()) arguments.push_back("+xinerama");
+        std::vector<char*> argv;
+        for (auto& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-            pid_ = -1;
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         // The server writes its display number once it accepts connections.
