@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/options.h"
+#include "app/printable.h"
 #include "foundation/error.h"
 
 int main(int argc, char** argv) {
@@ -27,19 +28,19 @@ int main(int argc, char** argv) {
         const CommandLine::Outcome outcome = commandLine.parse(argc, argv);
         return outcome.action ? outcome.action() : outcome.status;
     } catch (const orvane::Interrupted& e) {
-        std::cerr << "orvane: " << e.what() << '\n';
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
         return 128 + e.signal;
     } catch (const UsageError& e) {
-        std::cerr << "orvane: " << e.what() << '\n';
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
         return 2;
     } catch (const orvane::InvalidInput& e) {
-        std::cerr << "orvane: " << e.what() << '\n';
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
         return 2;
     } catch (const std::bad_alloc&) {
         std::cerr << "orvane: out of memory\n";
         return 1;
     } catch (const std::exception& e) {
-        std::cerr << "orvane: " << e.what() << '\n';
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
         return 1;
     }
 }

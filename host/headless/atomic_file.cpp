@@ -19,6 +19,10 @@
 #if !defined(O_CLOEXEC)
 #define O_CLOEXEC 0
 #endif
+// Windows' C runtime writes "\n" as "\r\n" unless told the file is binary.
+#if !defined(O_BINARY)
+#define O_BINARY 0
+#endif
 
 namespace orvane {
 
@@ -130,7 +134,8 @@ AtomicFile::AtomicFile(std::string destination) : destination_(std::move(destina
                   temporaryNameIn(path.parent_path(), path.filename().string(), destination_))
                      .string();
     // Created here, exclusively, so no other file of that name is overwritten or removed.
-    const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_BINARY, 0666);
     if (fd < 0) cannotWrite(destination_, errno);
     ::close(fd);
 }
@@ -144,7 +149,7 @@ void AtomicFile::discard() {
 }
 
 void AtomicFile::write(std::span<const unsigned char> bytes) {
-    const int fd = ::open(temporary_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = ::open(temporary_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_BINARY);
     if (fd < 0) cannotStore(destination_, errno);
     int error = 0;
     while (!bytes.empty()) {
