@@ -9,7 +9,7 @@ source "$(dirname "$0")/install_missing.sh"
 
 packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-  xvfb xdotool
+  xvfb xdotool libxfixes-dev
   clang "$(clang_runtime_package)" clang-format
   libgnustep-gui-dev
   # the saver's libraries on Apple's C++ library; its view run

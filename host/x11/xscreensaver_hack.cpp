@@ -32,6 +32,7 @@
 #include "host/stop_signal.h"
 #include "host/system_random.h"
 #include "host/x11/display_scale.h"
+#include "host/x11/full_screen.h"
 #include "host/x11/truecolor_format.h"
 #include "host/x11/window_geometry.h"
 
@@ -310,14 +311,16 @@ XVisualInfo chooseVisual(Display* display, int screen, const VisualRequest& requ
 
 // A top-level window of our own, as hacks open without -root: -geometry's size and place, or
 // the desktop window's default size (capped by the screen) where the window manager puts it.
-Window createOwnWindow(Display* display, const HackArguments& arguments,
-                       const WindowGeometry& geometry, const XVisualInfo& visual, double scale) {
+Window createOwnWindow(Display* display, const HackArguments& arguments, WindowGeometry geometry,
+                       const XVisualInfo& visual, double scale) {
     const int screen = DefaultScreen(display);
     const int screenWidth = DisplayWidth(display, screen);
     const int screenHeight = DisplayHeight(display, screen);
     auto byDefault = [&](double points, int screenSide) {
         return std::clamp(int(std::lround(points * scale)), 1, std::max(screenSide, 1));
     };
+    // Full screen: the whole screen, also without a window manager to enlarge it.
+    if (arguments.fullScreen) geometry = {screenWidth, screenHeight, 0, 0};
     const int width = geometry.width.value_or(byDefault(1280, screenWidth));
     const int height = geometry.height.value_or(byDefault(720, screenHeight));
     const int x =
@@ -346,6 +349,7 @@ Window createOwnWindow(Display* display, const HackArguments& arguments,
     XSetClassHint(display, window, &classHint);
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, window, &deleteWindow, 1);
+    if (arguments.fullScreen) prepareFullScreen(display, window);
     return window;
 }
 
@@ -356,9 +360,10 @@ struct DisplayCloser {
 // The view's platform and the show's host over one X window.
 class XHost final : public SaverPlatform, public ShowHost {
   public:
-    // `ownWindow`: a window we opened, which also ends on q, Esc or the window manager's close.
+    // `ownWindow`: a window we opened, which also ends on q, Esc or the window manager's close;
+    // `fullScreen`: one that also ends on any real input.
     XHost(Display* display, Window window, const XWindowAttributes& attributes, double scale,
-          bool ownWindow)
+          bool ownWindow, bool fullScreen)
         : display_(display),
           window_(window),
           visual_(attributes.visual),
@@ -370,7 +375,9 @@ class XHost final : public SaverPlatform, public ShowHost {
         // Resizes and the window's end come as structure events; exposures ask for a repaint.
         // Keys only in our own window: in XScreenSaver's, input is the daemon's.
         XSelectInput(display_, window_,
-                     StructureNotifyMask | ExposureMask | (ownWindow ? KeyPressMask : 0));
+                     StructureNotifyMask | ExposureMask | (ownWindow ? KeyPressMask : 0) |
+                         (fullScreen ? fullScreenInputMask : 0));
+        if (fullScreen) input_.emplace(display_, window_, mediaTime());
         gc_ = XCreateGC(display_, window_, 0, nullptr);
         if (!gc_) throw Error("cannot create an X graphics context");
         if (XShmQueryExtension(display_))
@@ -449,6 +456,8 @@ class XHost final : public SaverPlatform, public ShowHost {
             exitStatus_ = 0;  // closed by the window manager
         } else if (event.type == KeyPress && isQuitKey(event.xkey)) {
             exitStatus_ = 0;
+        } else if (input_ && input_->endsTheShow(event, mediaTime())) {
+            exitStatus_ = 0;
         }
     }
     // q, Esc or Ctrl-C, as other hacks in a window of their own.
@@ -469,6 +478,7 @@ class XHost final : public SaverPlatform, public ShowHost {
     Atom deleteWindow_;  // None unless the window is ours
     GC gc_;
     std::unique_ptr<WindowImage> image_;
+    std::optional<ScreenSaverInput> input_;  // full screen only
     Size bounds_;
     std::optional<std::uint64_t> firstSeed_;
     std::optional<int> exitStatus_;
@@ -541,7 +551,8 @@ int runXScreenSaverHack(const HackArguments& arguments) {
         throw InvalidInput("X window " + hexId(window) + " has " + describeVisual(info) +
                            "; orvane draws only on " + drawableVisuals);
 
-    XHost host(dpy, window, attributes, scale, arguments.ownWindow());
+    XHost host(dpy, window, attributes, scale, arguments.ownWindow(),
+               arguments.ownWindow() && arguments.fullScreen);
     if (arguments.ownWindow()) XMapWindow(dpy, window);
     host.setFirstSeed(arguments.seed);
     OrvaneSaverView view(host);
