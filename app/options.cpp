@@ -8,21 +8,25 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "compositor/png_encoding.h"
 #include "foundation/error.h"
 #include "host/headless/atomic_file.h"
 #include "host/headless/file_error.h"
+#include "host/plain_decimal.h"
 #include "host/stop_signal.h"
 
 namespace orvane::app {
 
 namespace {
 
+// Not std::from_chars, which Apple's C++ library lacks for floating point: the same reading,
+// so every user gets the same double for the same text.
 bool parseDouble(std::string_view text, double& out) {
-    if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
+    const std::optional<double> value = parsePlainDecimal(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 }  // namespace

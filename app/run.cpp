@@ -49,13 +49,11 @@ int runShow(const RunOptions& options) {
 }
 #else
 // Without SDL (the Debian package's command) the show opens in the hack's own X11 window, as
-// `orvane -window`: --window's points are X pixels, as SDL's X11 window takes them.
+// `orvane -window`, or over the whole screen: --window's points are X pixels, as SDL's X11
+// window takes them.
 int runShow(const RunOptions& options) {
-    if (options.fullscreen)
-        throw Unavailable(
-            "--fullscreen needs the SDL window, which this build of orvane leaves out; "
-            "XScreenSaver shows it full screen (orvane -root)");
     HackArguments hack;
+    hack.fullScreen = options.fullscreen;
     if (options.window) {
         deviceSizeFor(*options.window, 1);  // refuses sizes no screen has
         hack.geometry = std::to_string(int(std::ceil(options.window->width))) + "x" +

@@ -1,7 +1,8 @@
 // The kinds of value the commands take, as options: each shows its type and range in --help
 // and refuses a bad value with the one line of its parser in options.h. The values are parsed
-// by those parsers, not CLI11's: std::from_chars gives every user the same double for the same
-// text, which the scenes' bit-for-bit results rest on, and the lines stay what users know.
+// by those parsers, not CLI11's: parsePlainDecimal (host/plain_decimal.h) gives every user the
+// same double for the same text, which the scenes' bit-for-bit results rest on, and the lines
+// stay what users know.
 #pragma once
 
 #include <cstdint>

@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <clocale>
-#include <cstdlib>
 #include <string_view>
 
 #include "host/frame_rate_cap.h"
-
-#if defined(__APPLE__)
-#include <xlocale.h>  // strtod_l and newlocale
-#endif
+#include "host/plain_decimal.h"
 
 namespace orvane {
 
@@ -51,34 +46,11 @@ std::optional<Unsigned> parseUnsigned(const std::string& text) {
     return value;
 }
 
-// Digits with an optional '-', '.', fraction and exponent: what from_chars takes, and no
-// spaces, '+', hex or locale's decimal comma, which strtod would take.
-bool isPlainDecimal(std::string_view text) {
-    std::size_t at = text.starts_with('-') ? 1 : 0;
-    auto digitsFrom = [&](std::size_t from) {
-        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
-        return at - from;
-    };
-    std::size_t mantissa = digitsFrom(at);
-    if (at < text.size() && text[at] == '.') mantissa += digitsFrom(++at);
-    if (mantissa == 0) return false;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-        if (digitsFrom(at) == 0) return false;
-    }
-    return at == text.size();
-}
-
-// Not from_chars: Apple's C++ library has none for floating point. strtod rounds correctly on
-// glibc and macOS alike, and under the C locale it reads '.' whatever the process's locale.
+// Any plain decimal within the range; nothing strtod would add (spaces, '+', hex).
 std::optional<double> parseFramesPerSecond(const std::string& text) {
-    if (!isPlainDecimal(text)) return std::nullopt;
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-    char* end = nullptr;
-    const double value = strtod_l(text.c_str(), &end, cLocale);
-    if (end != text.c_str() + text.size() ||
-        !(value >= maxFramesPerSecondRange.lowest && value <= maxFramesPerSecondRange.highest))
+    const std::optional<double> value = parsePlainDecimal(text);
+    if (!value ||
+        !(*value >= maxFramesPerSecondRange.lowest && *value <= maxFramesPerSecondRange.highest))
         return std::nullopt;
     return value;
 }

@@ -59,6 +59,10 @@ struct HackArguments {
     bool synchronous = false;
     // -name and -class: our own window's instance and class names; empty: "orvane", "Orvane".
     std::string resourceName, resourceClass;
+    // Our own window over the whole screen, without a pointer, ended by any real input as a
+    // screen saver (`orvane run --fullscreen` without SDL). No switch: under XScreenSaver
+    // the daemon's window is the full-screen one.
+    bool fullScreen = false;
 
     bool ownWindow() const { return !window && !root; }
 };

@@ -8,7 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-libcxx}
 
-if ! command -v clang++ >/dev/null || [ ! -e /usr/lib/llvm-14/include/c++/v1/charconv ]; then
+# libc++'s headers are found by clang itself, whichever version the release installs.
+if ! command -v clang++ >/dev/null ||
+  ! echo '#include <charconv>' | clang++ -stdlib=libc++ -x c++ -fsyntax-only - 2>/dev/null; then
   echo "orvane: clang or libc++ is missing; run 'make deps-test'" >&2
   exit 1
 fi

@@ -9,10 +9,12 @@ source "$(dirname "$0")/install_missing.sh"
 
 packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-  xvfb xdotool
+  xvfb xdotool libxfixes-dev
   clang "$(clang_runtime_package)" clang-format
   libgnustep-gui-dev
-  libc++-14-dev libc++abi-14-dev gobjc++  # the saver's libraries on Apple's C++ library; its view run
-  lld-14 llvm-14  # Mach-O fixtures for the bundle's library copying
+  # the saver's libraries on Apple's C++ library; its view run
+  "$(clang_versioned_package libc++ -dev)" "$(clang_versioned_package libc++abi -dev)" gobjc++
+  # Mach-O fixtures for the bundle's library copying
+  "$(clang_versioned_package lld)" "$(clang_versioned_package llvm)"
 )
 install_missing deps-test

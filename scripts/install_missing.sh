@@ -23,20 +23,31 @@ install_missing() {
   ) 9>/var/lock/orvane-apt.lock
 }
 
-# clang's compiler runtime (sanitizers, libFuzzer; "-wasm32" as $1: WebAssembly's) for the
-# clang this release's `clang` package installs. Its package is named after clang's version
-# (libclang-rt-14-dev on Debian 12, libclang-rt-19-dev on 13), so the name is the one apt
-# offers for the clang `clang` depends on, or else the release's alias for it.
-clang_runtime_package() {
-  local suffix=${1:-} version
+# The version of clang this release's `clang` package installs (14 on Debian 12, 19 on 13);
+# empty when apt cannot tell.
+clang_default_version() {
   # A fresh system (a container) has no package lists yet to ask.
   if ! apt-cache show clang >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
     (flock 9 && apt-get update -qq) 9>/var/lock/orvane-apt.lock >&2
   fi
-  version=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
-  if [ -n "$version" ] && apt-cache show "libclang-rt-$version-dev$suffix" >/dev/null 2>&1; then
-    echo "libclang-rt-$version-dev$suffix"
+  apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1
+}
+
+# clang_versioned_package NAME [SUFFIX]: the package of an LLVM part (lld, llvm, libc++ -dev,
+# ...) for the clang `clang` depends on, NAME-VERSION-SUFFIX (lld-14, libc++-14-dev), or else
+# the release's unversioned alias for it, NAMESUFFIX (lld, libc++-dev). Their names carry
+# clang's version, so a name fixed here would exist in one Debian release only.
+clang_versioned_package() {
+  local name=$1 suffix=${2:-} version
+  version=$(clang_default_version)
+  if [ -n "$version" ] && apt-cache show "$name-$version$suffix" >/dev/null 2>&1; then
+    echo "$name-$version$suffix"
   else
-    echo "libclang-rt-dev$suffix"
+    echo "$name$suffix"
   fi
+}
+
+# clang's compiler runtime (sanitizers, libFuzzer; "-wasm32" as $1: WebAssembly's).
+clang_runtime_package() {
+  clang_versioned_package libclang-rt "-dev${1:-}"
 }

@@ -18,7 +18,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,7 +31,9 @@
 #include "host/stop_signal.h"
 #include "host/system_random.h"
 #include "host/x11/display_scale.h"
+#include "host/x11/full_screen.h"
 #include "host/x11/truecolor_format.h"
+#include "host/x11/visual_choice.h"
 #include "host/x11/window_geometry.h"
 
 namespace orvane {
@@ -210,114 +211,18 @@ class WindowImage {
     TrueColorFormat format_;
 };
 
-const char* visualClassName(int visualClass) {
-    switch (visualClass) {
-        case StaticGray:
-            return "StaticGray";
-        case GrayScale:
-            return "GrayScale";
-        case StaticColor:
-            return "StaticColor";
-        case PseudoColor:
-            return "PseudoColor";
-        case TrueColor:
-            return "TrueColor";
-        case DirectColor:
-            return "DirectColor";
-        default:
-            return "unknown";
-    }
-}
-
-// "a PseudoColor visual of depth 8"
-std::string describeVisual(const XVisualInfo& info) {
-    return std::string("a ") + visualClassName(info.c_class) + " visual of depth " +
-           std::to_string(info.depth);
-}
-
-const char* const drawableVisuals = "TrueColor visuals of depth 15, 16, 24 or 30";
-
-int bitsPerPixelAt(Display* display, int depth) {
-    int count = 0;
-    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
-    int bits = 0;
-    for (int i = 0; i < count; ++i)
-        if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
-    if (formats) XFree(formats);
-    return bits;
-}
-
-// Whether we can draw on this visual: TrueColor at a depth whose pixel layout we write (also
-// 32, the compositing managers' visual with alpha, drawn opaque).
-bool isDrawable(Display* display, const XVisualInfo& info) {
-    if (info.c_class != TrueColor) return false;
-    if (info.depth != 15 && info.depth != 16 && info.depth != 24 && info.depth != 30 &&
-        info.depth != 32)
-        return false;
-    return TrueColorFormat::of({std::uint32_t(info.red_mask), std::uint32_t(info.green_mask),
-                                std::uint32_t(info.blue_mask)},
-                               info.depth, bitsPerPixelAt(display, info.depth), false)
-        .has_value();
-}
-
-XVisualInfo visualInfoOf(Display* display, Visual* visual) {
-    XVisualInfo wanted{};
-    wanted.visualid = XVisualIDFromVisual(visual);
-    int count = 0;
-    XVisualInfo* found = XGetVisualInfo(display, VisualIDMask, &wanted, &count);
-    if (!found || count == 0) throw Error("the X server does not describe its own visual");
-    XVisualInfo info = found[0];
-    XFree(found);
-    return info;
-}
-
-// The visual for a window of our own, as -visual asks.
-XVisualInfo chooseVisual(Display* display, int screen, const VisualRequest& request) {
-    XVisualInfo wanted{};
-    wanted.screen = screen;
-    int count = 0;
-    XVisualInfo* listed = XGetVisualInfo(display, VisualScreenMask, &wanted, &count);
-    std::vector<XVisualInfo> visuals(listed, listed + (listed ? count : 0));
-    if (listed) XFree(listed);
-    const XVisualInfo screenDefault = visualInfoOf(display, DefaultVisual(display, screen));
-
-    if (request.kind == VisualRequest::Kind::id) {
-        for (const XVisualInfo& info : visuals) {
-            if (info.visualid != request.id) continue;
-            if (!isDrawable(display, info))
-                throw InvalidInput("-visual " + hexId(request.id) + " is " + describeVisual(info) +
-                                   "; orvane draws only on " + drawableVisuals);
-            return info;
-        }
-        throw InvalidInput("-visual " + hexId(request.id) + ": the screen has no such visual");
-    }
-    const bool preferDefault = request.kind != VisualRequest::Kind::best;
-    if (preferDefault && isDrawable(display, screenDefault)) return screenDefault;
-    // The most bits of colour; for as many, not the one with alpha, then the default.
-    auto rank = [&](const XVisualInfo& info) {
-        return std::tuple(std::popcount(info.red_mask | info.green_mask | info.blue_mask),
-                          info.depth != 32, info.visualid == screenDefault.visualid);
-    };
-    const XVisualInfo* best = nullptr;
-    for (const XVisualInfo& info : visuals)
-        if (isDrawable(display, info) && (!best || rank(info) > rank(*best))) best = &info;
-    if (!best)
-        throw InvalidInput("the screen has no visual orvane can draw on (its default is " +
-                           describeVisual(screenDefault) + "); orvane draws only on " +
-                           drawableVisuals);
-    return *best;
-}
-
 // A top-level window of our own, as hacks open without -root: -geometry's size and place, or
 // the desktop window's default size (capped by the screen) where the window manager puts it.
-Window createOwnWindow(Display* display, const HackArguments& arguments,
-                       const WindowGeometry& geometry, const XVisualInfo& visual, double scale) {
+Window createOwnWindow(Display* display, const HackArguments& arguments, WindowGeometry geometry,
+                       const XVisualInfo& visual, double scale) {
     const int screen = DefaultScreen(display);
     const int screenWidth = DisplayWidth(display, screen);
     const int screenHeight = DisplayHeight(display, screen);
     auto byDefault = [&](double points, int screenSide) {
         return std::clamp(int(std::lround(points * scale)), 1, std::max(screenSide, 1));
     };
+    // Full screen: the whole screen, also without a window manager to enlarge it.
+    if (arguments.fullScreen) geometry = {screenWidth, screenHeight, 0, 0};
     const int width = geometry.width.value_or(byDefault(1280, screenWidth));
     const int height = geometry.height.value_or(byDefault(720, screenHeight));
     const int x =
@@ -346,6 +251,7 @@ Window createOwnWindow(Display* display, const HackArguments& arguments,
     XSetClassHint(display, window, &classHint);
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, window, &deleteWindow, 1);
+    if (arguments.fullScreen) prepareFullScreen(display, window);
     return window;
 }
 
@@ -356,9 +262,10 @@ struct DisplayCloser {
 // The view's platform and the show's host over one X window.
 class XHost final : public SaverPlatform, public ShowHost {
   public:
-    // `ownWindow`: a window we opened, which also ends on q, Esc or the window manager's close.
+    // `ownWindow`: a window we opened, which also ends on q, Esc or the window manager's close;
+    // `fullScreen`: one that also ends on any real input.
     XHost(Display* display, Window window, const XWindowAttributes& attributes, double scale,
-          bool ownWindow)
+          bool ownWindow, bool fullScreen)
         : display_(display),
           window_(window),
           visual_(attributes.visual),
@@ -370,7 +277,9 @@ class XHost final : public SaverPlatform, public ShowHost {
         // Resizes and the window's end come as structure events; exposures ask for a repaint.
         // Keys only in our own window: in XScreenSaver's, input is the daemon's.
         XSelectInput(display_, window_,
-                     StructureNotifyMask | ExposureMask | (ownWindow ? KeyPressMask : 0));
+                     StructureNotifyMask | ExposureMask | (ownWindow ? KeyPressMask : 0) |
+                         (fullScreen ? fullScreenInputMask : 0));
+        if (fullScreen) input_.emplace(display_, window_, mediaTime());
         gc_ = XCreateGC(display_, window_, 0, nullptr);
         if (!gc_) throw Error("cannot create an X graphics context");
         if (XShmQueryExtension(display_))
@@ -449,6 +358,8 @@ class XHost final : public SaverPlatform, public ShowHost {
             exitStatus_ = 0;  // closed by the window manager
         } else if (event.type == KeyPress && isQuitKey(event.xkey)) {
             exitStatus_ = 0;
+        } else if (input_ && input_->endsTheShow(event, mediaTime())) {
+            exitStatus_ = 0;
         }
     }
     // q, Esc or Ctrl-C, as other hacks in a window of their own.
@@ -469,6 +380,7 @@ class XHost final : public SaverPlatform, public ShowHost {
     Atom deleteWindow_;  // None unless the window is ours
     GC gc_;
     std::unique_ptr<WindowImage> image_;
+    std::optional<ScreenSaverInput> input_;  // full screen only
     Size bounds_;
     std::optional<std::uint64_t> firstSeed_;
     std::optional<int> exitStatus_;
@@ -541,7 +453,8 @@ int runXScreenSaverHack(const HackArguments& arguments) {
         throw InvalidInput("X window " + hexId(window) + " has " + describeVisual(info) +
                            "; orvane draws only on " + drawableVisuals);
 
-    XHost host(dpy, window, attributes, scale, arguments.ownWindow());
+    XHost host(dpy, window, attributes, scale, arguments.ownWindow(),
+               arguments.ownWindow() && arguments.fullScreen);
     if (arguments.ownWindow()) XMapWindow(dpy, window);
     host.setFirstSeed(arguments.seed);
     OrvaneSaverView view(host);

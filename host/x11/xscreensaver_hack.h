@@ -6,7 +6,8 @@
 // Visuals: TrueColor of depth 15, 16, 24 or 30 (and 32). On the usual 24- and 32-bit layout the
 // frame is drawn straight into the shared-memory image; on the others the redrawn rectangles
 // are converted into it. Other visual classes (PseudoColor, GrayScale and the rest) are refused.
-// No input in XScreenSaver's windows (it handles it); its own window ends on q or Esc.
+// No input in XScreenSaver's windows (it handles it); its own window ends on q or Esc, and,
+// full screen (`orvane run --fullscreen` without SDL), on any real input.
 #pragma once
 
 #include "host/hack_arguments.h"

@@ -428,10 +428,6 @@ TEST_F(X11Hosts, WithoutSdlRunOpensTheHacksOwnWindow) {
     waitForPicture(window, run);
     expectStopsCleanly(run, SIGINT);
 
-    const auto fullscreen =
-        testing::runToEnd({ORVANE_X11_BINARY, "run", "--fullscreen"}, environment());
-    EXPECT_EQ(fullscreen.status, 1);
-    EXPECT_TRUE(testing::isOneLine(fullscreen.errors)) << fullscreen.errors;
     const auto tooLarge =
         testing::runToEnd({ORVANE_X11_BINARY, "run", "--window", "20000x10"}, environment());
     EXPECT_EQ(tooLarge.status, 2);

@@ -7,9 +7,17 @@
 # referenced through @loader_path.
 set -euo pipefail
 source_dir=$1
-llvm=/usr/lib/llvm-14/bin
-for tool in ld64.lld-14 clang "$llvm/llvm-otool" "$llvm/llvm-install-name-tool"; do
-  command -v "$tool" >/dev/null || { echo "bundle_libraries_test: $tool is missing; run 'make deps'" >&2; exit 1; }
+command -v clang >/dev/null || { echo "bundle_libraries_test: clang is missing; run 'make deps-test'" >&2; exit 1; }
+# The LLVM tools of clang's own version (make deps-test installs that version's lld and llvm),
+# else those llvm-config names.
+version=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' | head -n 1)
+llvm=/usr/lib/llvm-$version/bin
+if [ -z "$version" ] || [ ! -x "$llvm/ld64.lld" ]; then
+  llvm=$(llvm-config --bindir 2>/dev/null || true)
+fi
+for tool in ld64.lld llvm-otool llvm-install-name-tool; do
+  [ -n "$llvm" ] && [ -x "$llvm/$tool" ] ||
+    { echo "bundle_libraries_test: LLVM's $tool (for clang $version) is missing; run 'make deps-test'" >&2; exit 1; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,7 +26,7 @@ ln -s "$llvm/llvm-otool" "$work/bin/otool"
 ln -s "$llvm/llvm-install-name-tool" "$work/bin/install_name_tool"
 
 cd "$work"
-link() { ld64.lld-14 -arch arm64 -platform_version macos 14.0 14.0 "$@"; }
+link() { "$llvm/ld64.lld" -arch arm64 -platform_version macos 14.0 14.0 "$@"; }
 cat > sys.c <<'C'
 void stub(void) __asm__("dyld_stub_binder");
 void stub(void) {}
