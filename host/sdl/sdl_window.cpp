@@ -13,6 +13,7 @@
 #include "host/frame_rate_cap.h"
 #include "host/orvane_saver_view.h"
 #include "host/power_source.h"
+#include "host/screen_saver_input.h"
 #include "host/show_driver.h"
 #include "host/show_host.h"
 #include "host/stop_signal.h"
@@ -21,11 +22,6 @@
 namespace orvane {
 
 namespace {
-
-// Full screen: motion smaller than this many points is a jitter or a warp, not the user.
-constexpr double realMotionPoints = 8;
-// Full screen: input right after the window opens is the window system settling.
-constexpr double inputGraceSeconds = 0.5;
 
 Size windowPoints(SDL_Window* window) {
     int w = 0, h = 0;
@@ -159,7 +155,7 @@ bool SdlHost::isUserInput(const SDL_Event& e) {
             if (!firstMousePosition_) firstMousePosition_ = SDL_Point{e.motion.x, e.motion.y};
             const double dx = e.motion.x - firstMousePosition_->x;
             const double dy = e.motion.y - firstMousePosition_->y;
-            return std::hypot(dx, dy) > realMotionPoints;
+            return std::hypot(dx, dy) > realMotionPixels;
         }
         default:
             return false;

@@ -9,6 +9,7 @@
 #include "foundation/error.h"
 #include "foundation/ink.h"
 #include "host/frame_rate_cap.h"
+#include "host/screen_saver_input.h"
 #include "host/system_random.h"
 #include "host/windows/debug_line.h"
 
@@ -17,9 +18,6 @@ namespace orvane::windows {
 namespace {
 
 constexpr const char* windowClass = "OrvaneSaverWindow";
-// Motion of more pixels than this from where the cursor first was is the user's; less is a
-// jitter, or Windows placing the cursor as the saver starts.
-constexpr int realMotionPixels = 8;
 
 COLORREF paperColour() {
     const Color& c = colorOf(Ink::paper);

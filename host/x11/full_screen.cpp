@@ -4,16 +4,9 @@
 
 #include <cmath>
 
+#include "host/screen_saver_input.h"
+
 namespace orvane {
-
-namespace {
-
-// As the SDL window's: motion within this many pixels is a jitter or a warp, not the user;
-// input in this long after the map is the window system settling.
-constexpr double realMotionPixels = 8;
-constexpr double inputGraceSeconds = 0.5;
-
-}  // namespace
 
 void prepareFullScreen(Display* display, Window window) {
     Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
