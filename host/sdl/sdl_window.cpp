@@ -12,6 +12,7 @@
 #include "foundation/media_clock.h"
 #include "host/frame_rate_cap.h"
 #include "host/orvane_saver_view.h"
+#include "host/presenter.h"
 #include "host/show_driver.h"
 #include "host/show_host.h"
 #include "host/stop_signal.h"
@@ -129,15 +130,28 @@ void SdlHost::present(const Frame& frame, std::span<const PixelRect> rects) {
         const int x1 = std::min({r.x + r.width, frame.width(), surface->w});
         const int y1 = std::min({r.y + r.height, frame.height(), surface->h});
         if (x1 <= x0 || y1 <= y0) continue;
-        const auto* from = reinterpret_cast<const std::uint8_t*>(frame.data()) +
-                           std::size_t(y0) * frame.strideBytes() + std::size_t(x0) * 4;
-        auto* to = static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y0) * surface->pitch +
-                   std::size_t(x0) * surface->format->BytesPerPixel;
-        // Same layout (XRGB/ARGB 8888) on every common window system: a plain copy.
-        if (SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888, from, frame.strideBytes(),
-                              surface->format->format, to, surface->pitch) != 0) {
-            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-            throwSdlError("pixel copy");
+        // A huge window's frame takes the better part of a second to copy: in bands, so a
+        // stop signal does not wait for it (nothing is worth uploading then).
+        const int band =
+            int(std::clamp<std::int64_t>(Presenter::stopCheckPixels / (x1 - x0), 1, y1 - y0));
+        for (int y = y0; y < y1; y += band) {
+            if (stopRequested()) {
+                if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+                return;
+            }
+            const int rows = std::min(band, y1 - y);
+            const auto* from = reinterpret_cast<const std::uint8_t*>(frame.data()) +
+                               std::size_t(y) * frame.strideBytes() + std::size_t(x0) * 4;
+            auto* to = static_cast<std::uint8_t*>(surface->pixels) +
+                       std::size_t(y) * surface->pitch +
+                       std::size_t(x0) * surface->format->BytesPerPixel;
+            // Same layout (XRGB/ARGB 8888) on every common window system: a plain copy.
+            if (SDL_ConvertPixels(x1 - x0, rows, SDL_PIXELFORMAT_ARGB8888, from,
+                                  frame.strideBytes(), surface->format->format, to,
+                                  surface->pitch) != 0) {
+                if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+                throwSdlError("pixel copy");
+            }
         }
         updates.push_back({x0, y0, x1 - x0, y1 - y0});
     }
@@ -198,6 +212,9 @@ void SdlHost::handle(const SDL_Event& e, ShowDriver& show) {
 
 int runWindow(const WindowOptions& options) {
     catchStopSignals();
+    // SDL's X11 calls wait for a server that stopped answering, whatever the signals say.
+    endWithinAfterStop(saverStopGraceSeconds);
+    if (stopRequested()) return 0;
     SdlSession session;
 
     Size size = options.size.value_or(defaultWindowSize);

@@ -504,7 +504,13 @@ void XHost::waitUntil(double deadline, ShowDriver& show) {
 }  // namespace
 
 int runXScreenSaverHack(const HackArguments& arguments) {
+    // The stop signals were held since the process began (app/main.cpp): one sent already is
+    // recorded now, and the show below never starts.
     catchStopSignals();
+    // Xlib waits for a server that stopped answering without end, and no signal interrupts
+    // it; a saver that does not stop covers the user's screen.
+    endWithinAfterStop(saverStopGraceSeconds);
+    if (stopRequested()) return 0;
     std::unique_ptr<Display, DisplayCloser> display(
         XOpenDisplay(arguments.display.empty() ? nullptr : arguments.display.c_str()));
     if (!display) {

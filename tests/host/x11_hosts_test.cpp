@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "deadlines.h"
 #include "foundation/ink.h"
 #include "xvfb.h"
 
@@ -75,17 +76,17 @@ class X11Hosts : public ::testing::Test {
         return best;
     }
 
-    // Sends the signal and expects status 0 within a second.
+    // Sends the signal and expects status 0 within a second (longer in instrumented builds).
     void expectStopsCleanly(ChildProcess& child, int signal) {
         ASSERT_TRUE(child.running()) << child.errors();
         const auto sent = std::chrono::steady_clock::now();
         child.signal(signal);
-        const auto status = child.wait(1s);
-        const double took =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-        ASSERT_TRUE(status.has_value()) << "still running a second after the signal";
+        const auto status = child.wait(testing::promisedSecond);
+        const auto took = std::chrono::steady_clock::now() - sent;
+        ASSERT_TRUE(status.has_value())
+            << "still running " << testing::promisedSecond.count() << " s after the signal";
         EXPECT_EQ(*status, 0) << child.errors();
-        EXPECT_LT(took, 1.0);
+        EXPECT_LT(took, testing::promisedSecond);
     }
 
     // A fresh server of this size and depth in place of the test's default one.
