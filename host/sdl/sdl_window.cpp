@@ -102,9 +102,33 @@ class SdlHost final : public SaverPlatform, public ShowHost {
     }
     std::optional<int> exitStatus() const override { return exitStatus_; }
 
+    // Presenter::FrameMemory: the window surface itself when it has the frame's size and
+    // layout (32-bit ARGB or XRGB in native order, as on every common window system), so a
+    // frame is drawn where SDL puts it on the screen: no second frame to clear and fill, no
+    // copy at each present (at 16384 x 16384, a GiB and most of a second each). Otherwise a
+    // frame of our own, copied at each present.
+    Frame frameMemory(PixelSize size) {
+        drawnSurface_ = nullptr;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) throwSdlError("surface");
+        surfaceReplaced_ = false;
+        const Uint32 format = surface->format->format;
+        if (surface->w == size.width && surface->h == size.height && !SDL_MUSTLOCK(surface) &&
+            (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) &&
+            surface->pitch % 4 == 0) {
+            drawnSurface_ = surface;
+            return Frame::over(static_cast<std::uint32_t*>(surface->pixels), size.width,
+                               size.height, surface->pitch);
+        }
+        return Frame(size.width, size.height);
+    }
+
   private:
     void handle(const SDL_Event& e, ShowDriver& show);
     bool isUserInput(const SDL_Event& e);
+    [[noreturn]] static void throwSdlError(const std::string& what) {
+        throw Error("window " + what + ": " + SDL_GetError());
+    }
 
     SDL_Window* window_;
     bool fullscreen_;
@@ -113,14 +137,18 @@ class SdlHost final : public SaverPlatform, public ShowHost {
     std::optional<SDL_Point> firstMousePosition_;
     Size bounds_;
     std::optional<int> exitStatus_;
+    SDL_Surface* drawnSurface_ = nullptr;  // the window surface the frame is drawn in, if any
+    // A resize made SDL drop the window surface; it frees the old one (the frame drawn in it)
+    // when asked for the surface again, which only frameMemory does.
+    bool surfaceReplaced_ = false;
 };
 
-[[noreturn]] void throwSdlError(const std::string& what) {
-    throw Error("window " + what + ": " + SDL_GetError());
-}
-
 void SdlHost::present(const Frame& frame, std::span<const PixelRect> rects) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const bool drawnInPlace = drawnSurface_ && frame.data() == drawnSurface_->pixels;
+    // The presenter asks for the new surface before its next frame, the window's size having
+    // changed; nothing in the old one is worth showing.
+    if (drawnInPlace && surfaceReplaced_) return;
+    SDL_Surface* surface = drawnInPlace ? drawnSurface_ : SDL_GetWindowSurface(window_);
     if (!surface) throwSdlError("surface");
     std::vector<SDL_Rect> updates;
     updates.reserve(rects.size());
@@ -130,6 +158,8 @@ void SdlHost::present(const Frame& frame, std::span<const PixelRect> rects) {
         const int x1 = std::min({r.x + r.width, frame.width(), surface->w});
         const int y1 = std::min({r.y + r.height, frame.height(), surface->h});
         if (x1 <= x0 || y1 <= y0) continue;
+        updates.push_back({x0, y0, x1 - x0, y1 - y0});
+        if (drawnInPlace) continue;
         // A huge window's frame takes the better part of a second to copy: in bands, so a
         // stop signal does not wait for it (nothing is worth uploading then).
         const int band =
@@ -153,7 +183,6 @@ void SdlHost::present(const Frame& frame, std::span<const PixelRect> rects) {
                 throwSdlError("pixel copy");
             }
         }
-        updates.push_back({x0, y0, x1 - x0, y1 - y0});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!updates.empty() &&
@@ -190,6 +219,7 @@ void SdlHost::handle(const SDL_Event& e, ShowDriver& show) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    surfaceReplaced_ = true;
                     show.resized(windowPoints(window_));
                     break;
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -248,6 +278,7 @@ int runWindow(const WindowOptions& options) {
     view.setFrameSize(windowPoints(window));
     view.startAnimation();
     ShowDriver driver(view, drawIntervalFor(options.maxFramesPerSecond, refresh));
+    driver.drawInto([&host](PixelSize size) { return host.frameMemory(size); });
     return driver.run(host);
 }
 
