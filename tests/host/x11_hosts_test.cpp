@@ -183,7 +183,7 @@ TEST_F(X11Hosts, WindowShowsThePictureAndEndsOnSigterm) {
     ASSERT_NE(window, 0u) << run.errors();
     waitForPicture(window, run);
     // The frame is drawn in the window's surface, which SDL replaces at each resize.
-    for (const auto [width, height] : {std::pair{520, 380}, std::pair{260, 190}}) {
+    for (const auto& [width, height] : {std::pair{520, 380}, std::pair{260, 190}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         XResizeWindow(x, window, unsigned(width), unsigned(height));
         XSync(x, False);

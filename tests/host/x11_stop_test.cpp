@@ -142,7 +142,7 @@ TEST_F(StoppingHosts, WindowAsLargeAsAllowedEndsOnSigtermWhileItDraws) {
     // 16384 x 16384 points at scale 1: a frame and a window surface of 1 GiB each, whose
     // first frame takes seconds to draw, copy and put. Sent as the window appears, while that
     // frame is drawn, and while it is copied to the window.
-    for (const auto after : {0ms, 500ms, 1500ms, 3000ms}) {
+    for (const auto after : {0ms, 250ms, 500ms, 1000ms, 1500ms, 3000ms}) {
         SCOPED_TRACE("SIGTERM " + std::to_string(after.count()) + " ms after the window showed");
         ChildProcess run({ORVANE_BINARY, "run", "--window", "16384x16384", "--seed", "3"},
                          environment());
