@@ -60,7 +60,10 @@ struct SdlSession {
             throw Unavailable(std::string("cannot open a window: ") + SDL_GetError() +
                               " (is DISPLAY right?)");
     }
-    ~SdlSession() { SDL_Quit(); }
+    // After a stop the window is left to the system (see runWindow); SDL_Quit would close it.
+    ~SdlSession() {
+        if (!stopRequested()) SDL_Quit();
+    }
 };
 
 // The view's platform and the show's host over one SDL window.
@@ -259,9 +262,14 @@ int runWindow(const WindowOptions& options) {
         SDL_CreateWindow("Orvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          int(std::ceil(size.width)), int(std::ceil(size.height)), flags);
     if (!window) throw Unavailable(std::string("cannot open a window: ") + SDL_GetError());
+    // After a stop the process only has to go. Closing the window would have the server let
+    // go of its shared surface and then free it page by page (a GiB at 16384 x 16384), longer
+    // than a stop may take on a busy machine; the server drops both when the connection closes.
     struct WindowCloser {
         SDL_Window* w;
-        ~WindowCloser() { SDL_DestroyWindow(w); }
+        ~WindowCloser() {
+            if (!stopRequested()) SDL_DestroyWindow(w);
+        }
     } closer{window};
     // A cursor that stays visible is a blemish, not a reason to refuse the show.
     if (options.fullscreen && SDL_ShowCursor(SDL_DISABLE) < 0)

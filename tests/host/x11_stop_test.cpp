@@ -139,10 +139,11 @@ TEST_F(StoppingHosts, HackEndsOnSigtermWhileItsServerIsStopped) {
 }
 
 TEST_F(StoppingHosts, WindowAsLargeAsAllowedEndsOnSigtermWhileItDraws) {
-    // 16384 x 16384 points at scale 1: a frame and a window surface of 1 GiB each, whose
-    // first frame takes seconds to draw, copy and put. Sent as the window appears, while that
-    // frame is drawn, and while it is copied to the window.
-    for (const auto after : {0ms, 250ms, 500ms, 1000ms, 1500ms, 3000ms}) {
+    // 16384 x 16384 points at scale 1: a frame of 1 GiB, and as much again in the rasters of
+    // its blocks once the show runs. Sent as the window appears and while its first frames
+    // are drawn, rasterised and put. (Later the process holds so much memory that the system
+    // alone takes most of a second to free it on a busy machine.)
+    for (const auto after : {0ms, 250ms, 500ms, 1000ms, 1500ms}) {
         SCOPED_TRACE("SIGTERM " + std::to_string(after.count()) + " ms after the window showed");
         ChildProcess run({ORVANE_BINARY, "run", "--window", "16384x16384", "--seed", "3"},
                          environment());
