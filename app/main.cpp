@@ -18,8 +18,20 @@
 #include "app/options.h"
 #include "app/printable.h"
 #include "foundation/error.h"
+#include "host/stop_signal.h"
 
 namespace {
+
+// A screen saver may be stopped in its first milliseconds. The dynamic loader calls the
+// program's preinit functions before any library's initialiser, so this is the earliest the
+// stop signals can be held back; a stop sent while the loader still maps the libraries is
+// beyond any program's reach.
+#if defined(__ELF__)
+extern "C" void holdStopSignalsFirst(int, char**, char**) { orvane::holdStopSignals(); }
+[[gnu::used,
+  gnu::section(".preinit_array")]] void (*const holdFirst)(int, char**,
+                                                           char**) = holdStopSignalsFirst;
+#endif
 
 // Started with 0, 1 or 2 closed, the next file or pipe we open would take that number and
 // then be read from or written to as a standard stream (ffmpeg's pipe would become its own
@@ -53,11 +65,15 @@ constexpr const char* hackModes =
 
 int main(int argc, char** argv) {
     using namespace orvane::app;
+    orvane::holdStopSignals();  // where there is no preinit, as early as can be
     holdStandardDescriptors();
     // Past a file size limit (ulimit -f) a write then fails with EFBIG, which is reported in
     // one line with the temporary file removed, instead of killing us with a partial file left.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The hack takes the held signals as its stop request (runXScreenSaverHack); the other
+    // commands have them back as they were, and those that finish files catch them again.
     if (isHackInvocation(argc, argv)) return runAsHack(argc, argv);
+    orvane::releaseStopSignals();
     CommandLine commandLine("orvane", "Orvane: a generative-art screen saver", ORVANE_VERSION,
                             hackModes);
     addStillCommand(commandLine);

@@ -13,6 +13,7 @@
 #include "host/frame_rate_cap.h"
 #include "host/orvane_saver_view.h"
 #include "host/power_source.h"
+#include "host/presenter.h"
 #include "host/screen_saver_input.h"
 #include "host/show_driver.h"
 #include "host/show_host.h"
@@ -56,7 +57,10 @@ struct SdlSession {
             throw Unavailable(std::string("cannot open a window: ") + SDL_GetError() +
                               " (is DISPLAY right?)");
     }
-    ~SdlSession() { SDL_Quit(); }
+    // After a stop the window is left to the system (see runWindow); SDL_Quit would close it.
+    ~SdlSession() {
+        if (!stopRequested()) SDL_Quit();
+    }
 };
 
 // The view's platform and the show's host over one SDL window.
@@ -98,9 +102,33 @@ class SdlHost final : public SaverPlatform, public ShowHost {
     }
     std::optional<int> exitStatus() const override { return exitStatus_; }
 
+    // Presenter::FrameMemory: the window surface itself when it has the frame's size and
+    // layout (32-bit ARGB or XRGB in native order, as on every common window system), so a
+    // frame is drawn where SDL puts it on the screen: no second frame to clear and fill, no
+    // copy at each present (at 16384 x 16384, a GiB and most of a second each). Otherwise a
+    // frame of our own, copied at each present.
+    Frame frameMemory(PixelSize size) {
+        drawnSurface_ = nullptr;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) throwSdlError("surface");
+        surfaceReplaced_ = false;
+        const Uint32 format = surface->format->format;
+        if (surface->w == size.width && surface->h == size.height && !SDL_MUSTLOCK(surface) &&
+            (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) &&
+            surface->pitch % 4 == 0) {
+            drawnSurface_ = surface;
+            return Frame::over(static_cast<std::uint32_t*>(surface->pixels), size.width,
+                               size.height, surface->pitch);
+        }
+        return Frame(size.width, size.height);
+    }
+
   private:
     void handle(const SDL_Event& e, ShowDriver& show);
     bool isUserInput(const SDL_Event& e);
+    [[noreturn]] static void throwSdlError(const std::string& what) {
+        throw Error("window " + what + ": " + SDL_GetError());
+    }
 
     SDL_Window* window_;
     bool fullscreen_;
@@ -109,14 +137,18 @@ class SdlHost final : public SaverPlatform, public ShowHost {
     std::optional<SDL_Point> firstMousePosition_;
     Size bounds_;
     std::optional<int> exitStatus_;
+    SDL_Surface* drawnSurface_ = nullptr;  // the window surface the frame is drawn in, if any
+    // A resize made SDL drop the window surface; it frees the old one (the frame drawn in it)
+    // when asked for the surface again, which only frameMemory does.
+    bool surfaceReplaced_ = false;
 };
 
-[[noreturn]] void throwSdlError(const std::string& what) {
-    throw Error("window " + what + ": " + SDL_GetError());
-}
-
 void SdlHost::present(const Frame& frame, std::span<const PixelRect> rects) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const bool drawnInPlace = drawnSurface_ && frame.data() == drawnSurface_->pixels;
+    // The presenter asks for the new surface before its next frame, the window's size having
+    // changed; nothing in the old one is worth showing.
+    if (drawnInPlace && surfaceReplaced_) return;
+    SDL_Surface* surface = drawnInPlace ? drawnSurface_ : SDL_GetWindowSurface(window_);
     if (!surface) throwSdlError("surface");
     std::vector<SDL_Rect> updates;
     updates.reserve(rects.size());
@@ -126,17 +158,31 @@ void SdlHost::present(const Frame& frame, std::span<const PixelRect> rects) {
         const int x1 = std::min({r.x + r.width, frame.width(), surface->w});
         const int y1 = std::min({r.y + r.height, frame.height(), surface->h});
         if (x1 <= x0 || y1 <= y0) continue;
-        const auto* from = reinterpret_cast<const std::uint8_t*>(frame.data()) +
-                           std::size_t(y0) * frame.strideBytes() + std::size_t(x0) * 4;
-        auto* to = static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y0) * surface->pitch +
-                   std::size_t(x0) * surface->format->BytesPerPixel;
-        // Same layout (XRGB/ARGB 8888) on every common window system: a plain copy.
-        if (SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888, from, frame.strideBytes(),
-                              surface->format->format, to, surface->pitch) != 0) {
-            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-            throwSdlError("pixel copy");
-        }
         updates.push_back({x0, y0, x1 - x0, y1 - y0});
+        if (drawnInPlace) continue;
+        // A huge window's frame takes the better part of a second to copy: in bands, so a
+        // stop signal does not wait for it (nothing is worth uploading then).
+        const int band =
+            int(std::clamp<std::int64_t>(Presenter::stopCheckPixels / (x1 - x0), 1, y1 - y0));
+        for (int y = y0; y < y1; y += band) {
+            if (stopRequested()) {
+                if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+                return;
+            }
+            const int rows = std::min(band, y1 - y);
+            const auto* from = reinterpret_cast<const std::uint8_t*>(frame.data()) +
+                               std::size_t(y) * frame.strideBytes() + std::size_t(x0) * 4;
+            auto* to = static_cast<std::uint8_t*>(surface->pixels) +
+                       std::size_t(y) * surface->pitch +
+                       std::size_t(x0) * surface->format->BytesPerPixel;
+            // Same layout (XRGB/ARGB 8888) on every common window system: a plain copy.
+            if (SDL_ConvertPixels(x1 - x0, rows, SDL_PIXELFORMAT_ARGB8888, from,
+                                  frame.strideBytes(), surface->format->format, to,
+                                  surface->pitch) != 0) {
+                if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+                throwSdlError("pixel copy");
+            }
+        }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!updates.empty() &&
@@ -173,6 +219,7 @@ void SdlHost::handle(const SDL_Event& e, ShowDriver& show) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    surfaceReplaced_ = true;
                     show.resized(windowPoints(window_));
                     break;
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -195,6 +242,9 @@ void SdlHost::handle(const SDL_Event& e, ShowDriver& show) {
 
 int runWindow(const WindowOptions& options) {
     catchStopSignals();
+    // SDL's X11 calls wait for a server that stopped answering, whatever the signals say.
+    endWithinAfterStop(saverStopGraceSeconds);
+    if (stopRequested()) return 0;
     SdlSession session;
 
     Size size = options.size.value_or(defaultWindowSize);
@@ -209,9 +259,14 @@ int runWindow(const WindowOptions& options) {
         SDL_CreateWindow("Orvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          int(std::ceil(size.width)), int(std::ceil(size.height)), flags);
     if (!window) throw Unavailable(std::string("cannot open a window: ") + SDL_GetError());
+    // After a stop the process only has to go. Closing the window would have the server let
+    // go of its shared surface and then free it page by page (a GiB at 16384 x 16384), longer
+    // than a stop may take on a busy machine; the server drops both when the connection closes.
     struct WindowCloser {
         SDL_Window* w;
-        ~WindowCloser() { SDL_DestroyWindow(w); }
+        ~WindowCloser() {
+            if (!stopRequested()) SDL_DestroyWindow(w);
+        }
     } closer{window};
     // A cursor that stays visible is a blemish, not a reason to refuse the show.
     if (options.fullscreen && SDL_ShowCursor(SDL_DISABLE) < 0)
@@ -234,6 +289,7 @@ int runWindow(const WindowOptions& options) {
             : std::nullopt,
         refresh);
     ShowDriver driver(view, [&interval](double now) { return interval.at(now); });
+    driver.drawInto([&host](PixelSize size) { return host.frameMemory(size); });
     return driver.run(host);
 }
 

@@ -422,7 +422,13 @@ int runXScreenSaverHack(const HackArguments& arguments) {
     // Bad geometry is bad input whether or not a display is there to use it.
     const WindowGeometry geometry =
         arguments.geometry.empty() ? WindowGeometry{} : windowGeometryOf(arguments.geometry);
+    // The stop signals were held since the process began (app/main.cpp): one sent already is
+    // recorded now, and the show below never starts.
     catchStopSignals();
+    // Xlib waits for a server that stopped answering without end, and no signal interrupts
+    // it; a saver that does not stop covers the user's screen.
+    endWithinAfterStop(saverStopGraceSeconds);
+    if (stopRequested()) return 0;
     std::unique_ptr<Display, DisplayCloser> display(
         XOpenDisplay(arguments.display.empty() ? nullptr : arguments.display.c_str()));
     if (!display) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "deadlines.h"
 #include "foundation/ink.h"
 #include "xvfb.h"
 
@@ -75,17 +76,17 @@ class X11Hosts : public ::testing::Test {
         return best;
     }
 
-    // Sends the signal and expects status 0 within a second.
+    // Sends the signal and expects status 0 within a second (longer in instrumented builds).
     void expectStopsCleanly(ChildProcess& child, int signal) {
         ASSERT_TRUE(child.running()) << child.errors();
         const auto sent = std::chrono::steady_clock::now();
         child.signal(signal);
-        const auto status = child.wait(1s);
-        const double took =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-        ASSERT_TRUE(status.has_value()) << "still running a second after the signal";
+        const auto status = child.wait(testing::promisedSecond);
+        const auto took = std::chrono::steady_clock::now() - sent;
+        ASSERT_TRUE(status.has_value())
+            << "still running " << testing::promisedSecond.count() << " s after the signal";
         EXPECT_EQ(*status, 0) << child.errors();
-        EXPECT_LT(took, 1.0);
+        EXPECT_LT(took, testing::promisedSecond);
     }
 
     // A fresh server of this size and depth in place of the test's default one.
@@ -181,6 +182,15 @@ TEST_F(X11Hosts, WindowShowsThePictureAndEndsOnSigterm) {
     }
     ASSERT_NE(window, 0u) << run.errors();
     waitForPicture(window, run);
+    // The frame is drawn in the window's surface, which SDL replaces at each resize.
+    for (const auto& [width, height] : {std::pair{520, 380}, std::pair{260, 190}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        XResizeWindow(x, window, unsigned(width), unsigned(height));
+        XSync(x, False);
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(testing::grab(x, window).width, width);
+        waitForPicture(window, run);
+    }
     expectStopsCleanly(run, SIGTERM);
 }
 

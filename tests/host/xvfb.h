@@ -76,6 +76,8 @@ class Xvfb {
 
     // Empty when the server could not start.
     const std::string& display() const { return display_; }
+    // The server's process, to stop and continue it (SIGSTOP, SIGCONT).
+    pid_t pid() const { return pid_; }
     Display* connection() const { return connection_; }
 
     static bool installed() {
