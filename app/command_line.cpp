@@ -4,8 +4,11 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <new>
 
+#include "app/options.h"
 #include "app/printable.h"
+#include "foundation/error.h"
 
 namespace orvane::app {
 
@@ -180,6 +183,28 @@ CommandLine::Outcome CommandLine::parse(int argc, char** argv) {
         return {entry.command->action_, 0};
     }
     return {{}, 0};  // unreachable: one command is required
+}
+
+int CommandLine::run(int argc, char** argv) {
+    try {
+        const Outcome outcome = parse(argc, argv);
+        return outcome.action ? outcome.action() : outcome.status;
+    } catch (const Interrupted& e) {
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
+        return 128 + e.signal;
+    } catch (const UsageError& e) {
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
+        return 2;
+    } catch (const InvalidInput& e) {
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
+        return 2;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "orvane: out of memory\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "orvane: " << printable(e.what()) << '\n';
+        return 1;
+    }
 }
 
 }  // namespace orvane::app

@@ -67,6 +67,10 @@ class CommandLine {
     // a command line CLI11 refuses, an unknown command or `help` of one gives one line on
     // stderr and status 2. A bad value throws the UsageError of its take.
     Outcome parse(int argc, char** argv);
+    // Parses argv and runs the chosen command; returns the exit status. What goes wrong is one
+    // line on stderr with the status of the README's table: 2 for bad input, 1 for the
+    // environment, 128 + the signal for an interrupted command.
+    int run(int argc, char** argv);
 
   private:
     std::string program_, description_, version_, footer_;

@@ -5,14 +5,11 @@
 #include <io.h>
 
 #include <cstdio>
-#include <exception>
 #include <iostream>
-#include <new>
 
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/options.h"
-#include "app/printable.h"
 #include "foundation/error.h"
 
 int main(int argc, char** argv) {
@@ -24,23 +21,5 @@ int main(int argc, char** argv) {
     addStillCommand(commandLine);
     addTraceCommand(commandLine);
     addMotifsCommand(commandLine);
-    try {
-        const CommandLine::Outcome outcome = commandLine.parse(argc, argv);
-        return outcome.action ? outcome.action() : outcome.status;
-    } catch (const orvane::Interrupted& e) {
-        std::cerr << "orvane: " << printable(e.what()) << '\n';
-        return 128 + e.signal;
-    } catch (const UsageError& e) {
-        std::cerr << "orvane: " << printable(e.what()) << '\n';
-        return 2;
-    } catch (const orvane::InvalidInput& e) {
-        std::cerr << "orvane: " << printable(e.what()) << '\n';
-        return 2;
-    } catch (const std::bad_alloc&) {
-        std::cerr << "orvane: out of memory\n";
-        return 1;
-    } catch (const std::exception& e) {
-        std::cerr << "orvane: " << printable(e.what()) << '\n';
-        return 1;
-    }
+    return commandLine.run(argc, argv);
 }
