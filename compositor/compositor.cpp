@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "compositor/frame_plan.h"
 #include "compositor/internal/backing_store.h"
 #include "compositor/internal/cairo_path.h"
 #include "compositor/internal/cairo_status.h"
@@ -36,7 +36,6 @@ using compositing::hasArea;
 using compositing::interiorPixels;
 using compositing::isGrouped;
 using compositing::isShown;
-using compositing::layerMatrix;
 using compositing::Occlusion;
 using compositing::paintsBackground;
 
@@ -94,11 +93,12 @@ struct Canvas {
 class Painter {
   public:
     // `occlusion` is null when shortcuts are off.
-    Painter(const Canvas& canvas, double time, bool shortcuts, const Occlusion* occlusion)
+    Painter(const Canvas& canvas, const FramePlan& plan, bool shortcuts, const Occlusion* occlusion)
         : cr_(canvas.cr),
           canvas_(canvas),
           images_(canvas.images),
-          time_(time),
+          plan_(plan),
+          time_(plan.time()),
           shortcuts_(shortcuts),
           occlusion_(occlusion) {}
 
@@ -109,31 +109,34 @@ class Painter {
         grainOverlay_ = &overlay;
     }
 
-    void drawTree(const Layer& root, const Affine& device, PixelRect clip) {
+    // The planned tree.
+    void drawTree(PixelRect clip) {
         clip_ = clip;
         clipIsExact_ = true;
         layerClip_ = {0, 0, canvas_.frame.width(), canvas_.frame.height()};
-        draw(root, device);
+        if (!plan_.empty()) draw(0);
     }
 
     // What a group of the layer would hold: its background, contents, path and sublayers,
     // clipped as asked; `clip` is the context's own clip, a box of whole pixels.
-    void drawContentOnly(const Layer& layer, const Affine& m, PixelRect clip) {
+    void drawContentOnly(int item, PixelRect clip) {
         clip_ = clip;
         clipIsExact_ = true;
         layerClip_ = {0, 0, canvas_.frame.width(), canvas_.frame.height()};
         groupDepth_ = 1;  // a surface of its own: nothing is written to the frame directly
-        drawContent(layer, m);
+        drawContent(item);
     }
 
-    // True when `root` alone paints every pixel of `clip` opaquely, so the clear under it
+    // True when the root alone paints every pixel of `clip` opaquely, so the clear under it
     // cannot show.
-    bool coversOpaquely(const Layer& root, const Affine& device, PixelRect clip) const {
-        if (!shortcuts_ || root.opacity < 1 || root.mask || root.cornerRadius > 0) return false;
+    bool coversOpaquely(PixelRect clip) const {
+        if (!shortcuts_ || plan_.empty()) return false;
+        const Layer& root = *plan_[0].layer;
+        if (root.opacity < 1 || root.mask || root.cornerRadius > 0) return false;
         if (!root.backgroundColor || root.backgroundColor->alpha < 1) return false;
-        auto m = layerMatrix(root, device, time_);
-        if (!m || m->xy != 0 || m->yx != 0 || !hasArea(root.bounds)) return false;
-        const Extent box = boundsBox(*m, root.bounds);
+        const Affine& m = plan_[0].matrix;
+        if (!plan_[0].upright || !hasArea(root.bounds)) return false;
+        const Extent box = boundsBox(m, root.bounds);
         return box.minX <= clip.x && box.minY <= clip.y && clip.right() <= box.maxX &&
                clip.bottom() <= box.maxY;
     }
@@ -142,10 +145,10 @@ class Painter {
     cairo_t* cr_;
     const Canvas& canvas_;
     compositing::ImageCache& images_;
+    const FramePlan& plan_;
     double time_;
     bool shortcuts_;
     const Occlusion* occlusion_;
-    mutable std::unordered_map<const Layer*, Extent> extents_;  // see extent()
     // Bounding box of the current clip; exactly the clip when every clip so far was a box of
     // whole pixels.
     PixelRect clip_;
@@ -180,75 +183,33 @@ class Painter {
         layerClip_ = state.layerBox;
     }
 
-    // The layer's matrix under `parent`: the occlusion walk's where it has one (it walked the
-    // same tree from the same root), else worked out now.
-    std::optional<Affine> matrixOf(const Layer& layer, const Affine& parent) const {
-        if (occlusion_)
-            if (const Affine* m = occlusion_->matrixOf(layer)) return *m;
-        return layerMatrix(layer, parent, time_);
-    }
-
-    // True when opaque layers painted after the layer's whole subtree hide all of `reach`.
-    bool hiddenLater(const Layer& layer, const PixelRect& reach) const {
+    // True when opaque layers painted after the item's whole subtree hide all of `reach`.
+    bool hiddenLater(int item, const PixelRect& reach) const {
         if (!occlusion_) return false;
-        const Occlusion::Span* span = occlusion_->spanOf(layer);
+        const std::optional<Occlusion::Span> span = occlusion_->spanOf(item);
         return span && occlusion_->visiblePart(reach, span->afterLast).empty();
     }
 
-    // Everything the layer and its subtree can touch, in device pixels (before clipping by
-    // ancestors). Walks the subtree unless the layer clips to its bounds; a walk is kept for
-    // the rest of the pass (a layer has one matrix in a pass, however many regions it draws).
-    Extent extent(const Layer& layer, const Affine& m) const {
-        if (layer.masksToBounds && !layer.mask) return boundsBox(m, layer.bounds);
-        if (auto it = extents_.find(&layer); it != extents_.end()) return it->second;
-        const Extent box = walkedExtent(layer, m);
-        extents_.emplace(&layer, box);
-        return box;
-    }
-    Extent walkedExtent(const Layer& layer, const Affine& m) const {
-        Extent box;
-        if (layer.masksToBounds) {
-            box.add(boundsBox(m, layer.bounds));
-        } else {
-            if (paintsBackground(layer) || layer.contents) box.add(boundsBox(m, layer.bounds));
-            if (const ShapeLayer* shape = filledShape(layer)) box.add(shape->path.bounds(m));
-            for (const LayerRef& child : layer.sublayers()) {
-                if (!isShown(*child)) continue;
-                if (auto cm = matrixOf(*child, m)) box.add(extent(*child, *cm));
-            }
-        }
-        if (layer.mask) {
-            auto mm = layerMatrix(*layer.mask, m, time_);
-            if (!mm || !isShown(*layer.mask)) return {};
-            const Extent maskBox = extent(*layer.mask, *mm);
-            if (maskBox.empty()) return {};
-            box = {std::max(box.minX, maskBox.minX), std::max(box.minY, maskBox.minY),
-                   std::min(box.maxX, maskBox.maxX), std::min(box.maxY, maskBox.maxY)};
-        }
-        return box;
-    }
+    void draw(int item) {
+        const Layer& layer = *plan_[item].layer;
+        if (grain_ && &layer == grain_->layer) return;
+        const Affine& m = plan_[item].matrix;
 
-    void draw(const Layer& layer, const Affine& parent) {
-        if (!isShown(layer) || (grain_ && &layer == grain_->layer)) return;
-        auto matrix = matrixOf(layer, parent);
-        if (!matrix) return;
-        const Affine& m = *matrix;
-
-        const bool grouped = isGrouped(layer);
+        const bool grouped = plan_[item].isGroup;
         // Culling is cheap only where the extent does not need the whole subtree; elsewhere
         // the sublayers cull themselves. Groups are sized to the extent: Cairo allocates them
         // as large as the clip.
         std::optional<PixelRect> reach;
         if (shortcuts_ && (grouped || isSelfContained(layer))) {
-            reach = PixelRect::covering(extent(layer, m), rasterSpillPixels).intersected(clip_);
-            if (reach->empty() || hiddenLater(layer, *reach)) return;
+            reach = PixelRect::covering(plan_.extentOf(item), rasterSpillPixels).intersected(clip_);
+            if (reach->empty() || hiddenLater(item, *reach)) return;
         }
-        const std::optional<Stored> stored = storedRaster(layer, m);
+        const std::optional<Stored> stored = storedRaster(item);
         if (!grouped) {
             if (stored)
                 paintStored(*stored, 1);
             else
-                drawContent(layer, m);
+                drawContent(item);
             return;
         }
 
@@ -261,19 +222,19 @@ class Painter {
 
         if (!layer.mask && stored) {
             paintStored(*stored, layer.opacity);
-        } else if (!layer.mask && shortcuts_ && fadeTilesDirectly(layer, m)) {
+        } else if (!layer.mask && shortcuts_ && fadeTilesDirectly(item)) {
             // Done without a group.
         } else if (!layer.mask && canvas_.fadedLayers &&
                    canvas_.fadedLayers->paintFaded(cr_, layer, m, time_)) {
             // The target drew it its own way.
         } else if (!layer.mask) {
             pushGroup(CAIRO_CONTENT_COLOR_ALPHA);
-            drawContent(layer, m);
+            drawContent(item);
             cairo_pop_group_to_source(cr_);
             --groupDepth_;
             cairo_paint_with_alpha(cr_, layer.opacity);
         } else {
-            drawMasked(layer, m, stored);
+            drawMasked(item, stored);
         }
         cairo_restore(cr_);
         restoreClipState(outerClip);
@@ -290,25 +251,28 @@ class Painter {
 
     // The layer through its mask: only the mask's alpha counts, over the layer's whole drawing
     // including its background; then the layer's opacity.
-    void drawMasked(const Layer& layer, const Affine& m, const std::optional<Stored>& stored) {
-        auto maskMatrix = layerMatrix(*layer.mask, m, time_);
-        if (!maskMatrix) return;  // a mask that cannot show hides everything
+    void drawMasked(int item, const std::optional<Stored>& stored) {
+        const Layer& layer = *plan_[item].layer;
+        const int mask = plan_[item].mask;
+        // A mask whose matrix cannot show hides everything; one at opacity 0 leaves an empty
+        // alpha group.
+        if (mask < 0 && isShown(*layer.mask)) return;
 
         if (stored && layer.opacity >= 1 && clipIsExact_ && isPlainShape(*layer.mask)) {
-            fillShapeWithStored(*stored, *layer.mask, *maskMatrix);
+            fillShapeWithStored(*stored, *layer.mask, plan_[mask].matrix);
             return;
         }
 
         cairo_pattern_t* content = nullptr;
         if (!stored) {
             pushGroup(CAIRO_CONTENT_COLOR_ALPHA);
-            drawContent(layer, m);
+            drawContent(item);
             content = popGroup();
         }
 
         pushGroup(CAIRO_CONTENT_ALPHA);
         ++maskDepth_;
-        draw(*layer.mask, m);
+        if (mask >= 0) draw(mask);
         --maskDepth_;
         cairo_pattern_t* alpha = popGroup();
 
@@ -360,7 +324,9 @@ class Painter {
 
     // The stored raster of the layer's content, when a copy of it is exactly what drawing it
     // would give and it was drawn unchanged in an earlier frame; none otherwise.
-    std::optional<Stored> storedRaster(const Layer& layer, const Affine& m) {
+    std::optional<Stored> storedRaster(int item) {
+        const Layer& layer = *plan_[item].layer;
+        const Affine& m = plan_[item].matrix;
         if (!canvas_.stores || maskDepth_ > 0 || !layer.masksToBounds || layer.cornerRadius > 0 ||
             layer.contents || layer.asShapeLayer() || !layer.backgroundColor ||
             layer.backgroundColor->alpha < 1)
@@ -380,9 +346,9 @@ class Painter {
                                     canvas_.images,
                                     canvas_.overlays,
                                     canvas_.grainedFills};
-                Painter painter(canvas, time_, shortcuts_, nullptr);
+                Painter painter(canvas, plan_, shortcuts_, nullptr);
                 if (grain_) painter.foldGrain(*grain_, *grainOverlay_);
-                painter.drawContentOnly(layer, m, box);
+                painter.drawContentOnly(item, box);
             });
         if (!surface) return std::nullopt;
         return Stored{surface, box, digest.value};
@@ -489,10 +455,12 @@ class Painter {
     }
 
     // Background, contents, path and sublayers, clipped to the bounds when asked.
-    void drawContent(const Layer& layer, const Affine& m) {
-        if (drawTurnedArt(layer, m)) return;
+    void drawContent(int item) {
+        const Layer& layer = *plan_[item].layer;
+        const Affine& m = plan_[item].matrix;
+        if (drawTurnedArt(item)) return;
         setMatrix(cr_, m);
-        if (paintsBackground(layer)) drawBackground(layer, m);
+        if (plan_[item].drawsBackground) drawBackground(item);
 
         const ClipState outerClip = clipState();
         if (layer.masksToBounds) {
@@ -523,7 +491,8 @@ class Painter {
                 fillPath(*shape->fillColor, m);
             }
         }
-        for (const LayerRef& child : layer.sublayers()) draw(*child, m);
+        for (int child = item + 1; child < plan_.sublayersEnd(item); child = plan_[child].end)
+            draw(child);
 
         if (layer.masksToBounds) {
             cairo_restore(cr_);
@@ -536,13 +505,15 @@ class Painter {
     // clipped fill with soft edges differently from an unclipped one (a few levels along the
     // edges), so any other background is drawn whole unless it is hidden entirely. Expects the
     // layer's matrix set.
-    void drawBackground(const Layer& layer, const Affine& m) {
+    void drawBackground(int item) {
+        const Layer& layer = *plan_[item].layer;
+        const Affine& m = plan_[item].matrix;
         const PixelRect inside = interiorPixels(m, layer.bounds);
-        const bool onWholePixels = layer.cornerRadius <= 0 && !inside.empty() &&
-                                   inside == PixelRect::covering(boundsBox(m, layer.bounds), 0);
+        const bool onWholePixels = layer.cornerRadius <= 0 && plan_[item].onWholePixels;
         std::vector<PixelRect> visible;
         bool cut = false;
-        const Occlusion::Span* span = occlusion_ ? occlusion_->spanOf(layer) : nullptr;
+        const std::optional<Occlusion::Span> span =
+            occlusion_ ? occlusion_->spanOf(item) : std::nullopt;
         if (span) {
             const PixelRect area =
                 PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels)
@@ -626,7 +597,9 @@ class Painter {
     // layers holding filled shapes that our own filler draws. The same pixels as drawing it
     // layer by layer (which is a little cheaper when nothing needs comparing). False, drawing
     // nothing, for any other layer.
-    bool drawTurnedArt(const Layer& layer, const Affine& m) {
+    bool drawTurnedArt(int item) {
+        const Layer& layer = *plan_[item].layer;
+        const Affine& m = plan_[item].matrix;
         if (!canvas_.changes || !grain_ || maskDepth_ > 0 || groupDepth_ > 0 || !clipIsExact_)
             return false;
         if (!layer.masksToBounds || layer.mask || layer.cornerRadius > 0 || layer.contents ||
@@ -639,7 +612,8 @@ class Painter {
         const PixelRect block =
             inside.intersected({0, 0, canvas_.frame.width(), canvas_.frame.height()});
         const PixelRect area = clip_.intersected(block);
-        if (const Occlusion::Span* span = occlusion_ ? occlusion_->spanOf(layer) : nullptr) {
+        if (const std::optional<Occlusion::Span> span =
+                occlusion_ ? occlusion_->spanOf(item) : std::nullopt) {
             const std::vector<PixelRect> visible = occlusion_->visiblePart(area, span->first + 1);
             if (!area.empty() && !(visible.size() == 1 && visible.front() == area)) return false;
         }
@@ -647,14 +621,18 @@ class Painter {
         std::vector<compositing::TurnedShape> shapes;
         std::vector<const Color*> fills;  // each shape's
         std::vector<Color> colors{*layer.backgroundColor};
+        int artCursor = item + 1;
         for (const LayerRef& child : layer.sublayers()) {
             const Layer& art = *child;
             if (!isShown(art)) continue;
             if (isGrouped(art) || art.masksToBounds || art.contents || paintsBackground(art) ||
                 art.asShapeLayer())
                 return false;
-            const std::optional<Affine> artMatrix = matrixOf(art, m);
-            if (!artMatrix) continue;
+            const FramePlan::Item* artItem =
+                plan_.sublayerAt(artCursor, plan_.sublayersEnd(item), art);
+            if (!artItem) continue;
+            const int artIndex = plan_.indexOf(*artItem);
+            int leafCursor = artIndex + 1;
             for (const LayerRef& grandchild : art.sublayers()) {
                 const Layer& leaf = *grandchild;
                 if (!isShown(leaf)) continue;
@@ -662,8 +640,10 @@ class Painter {
                 if (!shape || isGrouped(leaf) || leaf.masksToBounds || leaf.contents ||
                     paintsBackground(leaf) || !leaf.sublayers().empty())
                     return false;
-                const std::optional<Affine> shapeMatrix = matrixOf(leaf, *artMatrix);
-                if (!shapeMatrix) continue;
+                const FramePlan::Item* leafItem =
+                    plan_.sublayerAt(leafCursor, plan_.sublayersEnd(artIndex), leaf);
+                if (!leafItem) continue;
+                const Affine* shapeMatrix = &leafItem->matrix;
                 const std::optional<Extent> reach = ownFilledReach(*shape, *shapeMatrix);
                 if (!reach) return false;
                 // Shapes that reach the block, not just the area: the block is remembered
@@ -807,7 +787,9 @@ class Painter {
         Affine matrix;
         PixelRect box;
     };
-    bool fadeTilesDirectly(const Layer& layer, const Affine& m) {
+    bool fadeTilesDirectly(int item) {
+        const Layer& layer = *plan_[item].layer;
+        const Affine& m = plan_[item].matrix;
         if (layer.masksToBounds || paintsBackground(layer) || filledShape(layer)) return false;
         std::vector<Tile> tiles;
         // False when the tile cannot go this way; a tile that draws nothing is left out.
@@ -827,13 +809,14 @@ class Painter {
             if (!layer.sublayers().empty() || !addTile(layer, m)) return false;
         } else {
             tiles.reserve(layer.sublayers().size());
+            int cursor = item + 1;
             for (const LayerRef& child : layer.sublayers()) {
                 const Layer& c = *child;
                 if (!c.sublayers().empty() || c.mask || c.opacity != 1 || paintsBackground(c) ||
                     c.asShapeLayer())
                     return false;
-                auto cm = layerMatrix(c, m, time_);
-                if (cm && !addTile(c, *cm)) return false;
+                const FramePlan::Item* tile = plan_.sublayerAt(cursor, plan_.sublayersEnd(item), c);
+                if (tile && !addTile(c, tile->matrix)) return false;
             }
         }
         const ClipState outerClip = clipState();
@@ -894,8 +877,9 @@ void compositing::paintTreeLiterally(cairo_t* cr, const Layer& root, double time
     GrainedFills noGrainedFills;
     const Canvas canvas{cr,         cairo_get_target(cr), noFrame, images,
                         noOverlays, noGrainedFills,       nullptr, fadedLayers};
-    Painter painter(canvas, time, false, nullptr);
-    painter.drawTree(root, device, page);
+    const FramePlan plan(root, device, time);
+    Painter painter(canvas, plan, false, nullptr);
+    painter.drawTree(page);
 }
 
 struct Compositor::Impl {
@@ -907,6 +891,7 @@ struct Compositor::Impl {
     compositing::BackingStores stores;
     compositing::HeldTurns heldTurns;
     compositing::HeldRasters heldRasters;
+    FramePlan plan;  // kept for its memory, for renders given a tree
 
     ~Impl() { cairo_surface_destroy(target); }
 
@@ -945,14 +930,38 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
     render(root, time, std::span(&clip, 1));
 }
 
+Affine Compositor::device() const {
+    // Points with y up to device pixels with y down, origin at the lower left.
+    return {scale_, 0, 0, -scale_, 0, double(frame_.height())};
+}
+
+void Compositor::plan(FramePlan& plan, const Layer& root, double time) const {
+    plan.build(root, device(), time);
+}
+
 bool Compositor::render(const Layer& root, double time, std::span<const PixelRect> regions,
                         const std::function<bool()>& stop, std::vector<PixelRect>* changed) {
+    if (!reachesFrame(regions)) {  // nothing to draw: no need to walk the tree
+        if (changed) changed->clear();
+        return true;
+    }
+    plan(impl_->plan, root, time);
+    return render(impl_->plan, regions, stop, changed);
+}
+
+bool Compositor::reachesFrame(std::span<const PixelRect> regions) const {
+    const PixelRect wholeFrame{0, 0, frame_.width(), frame_.height()};
+    return std::any_of(regions.begin(), regions.end(),
+                       [&](const PixelRect& r) { return !r.intersected(wholeFrame).empty(); });
+}
+
+bool Compositor::render(const FramePlan& plan, std::span<const PixelRect> regions,
+                        const std::function<bool()>& stop, std::vector<PixelRect>* changed) {
     if (changed) changed->clear();
+    const double time = plan.time();
     // 1. The pixels to redraw.
     const PixelRect wholeFrame{0, 0, frame_.width(), frame_.height()};
-    if (std::none_of(regions.begin(), regions.end(),
-                     [&](const PixelRect& r) { return !r.intersected(wholeFrame).empty(); }))
-        return true;
+    if (!reachesFrame(regions)) return true;
 
     // 2. A context over the frame.
     impl_->images.dropUnused();
@@ -967,14 +976,11 @@ bool Compositor::render(const Layer& root, double time, std::span<const PixelRec
     cairo_t* cr = context.get();
     compositing::throwIfFailed(cairo_status(cr), "compositor");
 
-    // 3. Points with y up to device pixels with y down, origin at the lower left.
-    const Affine device{scale_, 0, 0, -scale_, 0, double(frame_.height())};
-
-    // 4. What depends on the frame alone is worked out once for all the regions: what hides
-    // what, the grain's fold (decided on the whole frame, so that a region comes out as in a
-    // full frame), the backing stores' frame.
+    // 3. What depends on the frame alone is worked out once for all the regions, from the
+    // plan: what hides what, the grain's fold (decided on the whole frame, so that a region
+    // comes out as in a full frame), the backing stores' frame.
     std::optional<Occlusion> occlusion;
-    if (shortcuts_) occlusion.emplace(root, device, time);
+    if (shortcuts_) occlusion.emplace(plan);
     const bool stores = shortcuts_ && backingStores_;
     if (stores) impl_->stores.beginRender(time, wholeFrame);
     compositing::ChangedArea changes;
@@ -1003,16 +1009,16 @@ bool Compositor::render(const Layer& root, double time, std::span<const PixelRec
                         changed ? &changes : nullptr,
                         changed ? &heldTurns : nullptr,
                         changed ? &heldRasters : nullptr};
-    Painter painter(canvas, time, shortcuts_, occlusion ? &*occlusion : nullptr);
-    if (shortcuts_ && grainFolding_ && painter.coversOpaquely(root, device, wholeFrame)) {
-        if (auto grain = compositing::foldableGrain(root, device, time, wholeFrame)) {
+    Painter painter(canvas, plan, shortcuts_, occlusion ? &*occlusion : nullptr);
+    if (shortcuts_ && grainFolding_ && painter.coversOpaquely(wholeFrame)) {
+        if (auto grain = compositing::foldableGrain(plan, wholeFrame)) {
             if (const GreyOverlay* overlay =
                     impl_->overlays.overlayFor(grain->image, grain->opacity))
                 painter.foldGrain(*grain, *overlay);
         }
     }
 
-    // 5. Each region: cleared to transparent unless the root paints over every pixel anyway;
+    // 4. Each region: cleared to transparent unless the root paints over every pixel anyway;
     // then the tree.
     bool finished = true;
     for (const PixelRect& region : regions) {
@@ -1026,13 +1032,13 @@ bool Compositor::render(const Layer& root, double time, std::span<const PixelRec
         cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
         cairo_clip(cr);
         changes.beginRegion(clip);
-        if (!painter.coversOpaquely(root, device, clip)) {
+        if (!painter.coversOpaquely(clip)) {
             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
             cairo_paint(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
             changes.add(clip);
         }
-        painter.drawTree(root, device, clip);
+        painter.drawTree(clip);
         changes.endRegion();
         cairo_restore(cr);
         if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) break;

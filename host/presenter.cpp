@@ -49,9 +49,12 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
     // Once the screen holds the frame, only what changed goes to it.
     const bool onlyChanges = redraw_ == Redraw::damagedRectangles && !uploadAll_ &&
                              std::int64_t(size.width) * size.height >= changedTilesFrom_;
-    if (!compositor_->render(
-            root, time, bands_, [] { return stopRequested(); },
-            onlyChanges ? &uploads_ : nullptr)) {
+    // The tree is walked once into a plan, which every pass of this update reads.
+    planned_ = false;
+    if (compositor_->reachesFrame(bands_)) planOnce(root, time);
+    if (planned_ &&
+        !compositor_->render(
+            plan_, bands_, [] { return stopRequested(); }, onlyChanges ? &uploads_ : nullptr)) {
         invalidate();  // the frame is incomplete: all of it next time
         uploads_.clear();
         return uploads_;
@@ -63,6 +66,12 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
     return uploads_;
 }
 
+void Presenter::planOnce(const Layer& root, double time) {
+    if (planned_) return;
+    compositor_->plan(plan_, root, time);
+    planned_ = true;
+}
+
 void Presenter::drawOverlay(const Layer& root, double time) {
     const PixelRect place =
         overlay_->placeIn(size_, scale_).intersected({0, 0, size_.width, size_.height});
@@ -70,7 +79,8 @@ void Presenter::drawOverlay(const Layer& root, double time) {
     const bool sceneUnder = std::any_of(redrawn_.begin(), redrawn_.end(),
                                         [&](const PixelRect& r) { return r.overlaps(place); });
     if (!sceneUnder && !overlayChanged_) return;
-    compositor_->render(root, time, place);
+    planOnce(root, time);
+    compositor_->render(plan_, std::span(&place, 1));
     overlay_->draw(compositor_->frame(), place);
     uploads_.push_back(place);
     overlayChanged_ = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "compositor/compositor.h"
+#include "compositor/frame_plan.h"
 #include "foundation/transaction.h"
 #include "frame_comparison.h"
 #include "host/presenter.h"
@@ -71,6 +72,39 @@ TEST(Presenter, MatchesAFullRedrawThroughARunningScene) {
                 EXPECT_GT(quietFrames, frames / 2) << "few ticks left the layers alone";
             }
         }
+    }
+}
+
+TEST(Presenter, WalksTheTreeOnceAnUpdate) {
+    // A frame tall enough to be drawn in two bands, with an overlay over the scene: each
+    // update that draws plans the tree once for all of them; one that draws nothing, never.
+    struct Corner final : Presenter::Overlay {
+        PixelRect placeIn(PixelSize, double) const override { return {0, 0, 8, 8}; }
+        void draw(Frame&, PixelRect) const override {}
+    } corner;
+    TransactionScope transaction;
+    auto root = Layer::make();
+    root->setFrame({{0, 0}, {4096, 2048}});
+    root->backgroundColor = Color{1, 1, 1, 1};
+    auto square = Layer::make();
+    square->setFrame({{10, 10}, {10, 10}});
+    square->backgroundColor = Color{0, 0, 0, 1};
+    root->addSublayer(square);
+    Presenter presenter;
+    presenter.setOverlay(&corner);
+    struct Step {
+        Point squareAt;
+        bool overlayChanged;
+        std::uint64_t walks;
+    };
+    for (const auto& [squareAt, overlayChanged, walks] :
+         {Step{{10, 10}, false, 1}, Step{{10, 10}, false, 0}, Step{{10, 10}, true, 1},
+          Step{{30, 10}, false, 1}}) {
+        square->position = {squareAt.x + 5, squareAt.y + 5};
+        if (overlayChanged) presenter.overlayChanged();
+        const std::uint64_t before = FramePlan::walks();
+        presenter.update(*root, {4096, 2048}, 1, 0);
+        EXPECT_EQ(FramePlan::walks() - before, walks);
     }
 }
 

@@ -1,0 +1,100 @@
+// The frame plan: one walk of the tree into items in drawing order, with the facts the passes
+// read, and a render that walks the tree once whatever the number of regions.
+#include "compositor/frame_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "compositor/compositor.h"
+#include "tests/compositor/render_helpers.h"
+
+namespace orvane {
+namespace {
+
+using testing::blue;
+using testing::red;
+using testing::solidLayer;
+using testing::white;
+
+// Device pixels at scale 2 of a 100 x 60 point frame, y down.
+const Affine device{2, 0, 0, -2, 0, 120};
+
+TEST(FramePlan, ListsWhatShowsInDrawingOrderWithItsFacts) {
+    auto root = solidLayer({{0, 0}, {100, 60}}, white, "root");
+    auto block = solidLayer({{10, 10}, {20, 20}}, red, "block");
+    block->masksToBounds = true;
+    auto art = solidLayer({{0, 0}, {10, 10}}, blue, "art");
+    art->rotationZ = std::numbers::pi / 6;
+    block->addSublayer(art);
+    auto hidden = solidLayer({{0, 0}, {5, 5}}, blue, "hidden");
+    hidden->opacity = 0;
+    auto revealed = solidLayer({{50, 10}, {20.25, 20}}, red, "revealed");
+    revealed->mask = solidLayer({{0, 0}, {8, 8}}, white, "mask");
+    for (const LayerRef& layer : {block, hidden, revealed}) root->addSublayer(layer);
+
+    const FramePlan plan(*root, device, 0);
+    ASSERT_EQ(plan.size(), 5);  // `hidden` is left out with its subtree
+    const char* names[] = {"root", "block", "art", "revealed", "mask"};
+    for (int i = 0; i < plan.size(); ++i) EXPECT_EQ(plan[i].layer->name, names[i]) << i;
+    // Subtrees are ranges; a mask comes after its layer's sublayers.
+    EXPECT_EQ(plan[0].end, 5);
+    EXPECT_EQ(plan[1].end, 3);
+    EXPECT_EQ(plan[3].mask, 4);
+    EXPECT_EQ(plan.sublayersEnd(3), 4);
+    EXPECT_EQ(plan[4].parent, 3);
+
+    struct Facts {
+        bool upright, onWholePixels, opaque, isGroup, inGroup, inMask;
+    };
+    const Facts expected[] = {{true, true, true, false, false, false},
+                              {true, true, true, false, false, false},
+                              {false, false, false, false, false, false},
+                              {true, false, true, true, false, false},
+                              {true, true, true, false, true, true}};
+    for (int i = 0; i < plan.size(); ++i) {
+        const Facts& f = expected[i];
+        EXPECT_EQ(plan[i].upright, f.upright) << names[i];
+        EXPECT_EQ(plan[i].onWholePixels, f.onWholePixels) << names[i];
+        EXPECT_EQ(plan[i].opaque, f.opaque) << names[i];
+        EXPECT_EQ(plan[i].isGroup, f.isGroup) << names[i];
+        EXPECT_EQ(plan[i].inGroup, f.inGroup) << names[i];
+        EXPECT_EQ(plan[i].inMask, f.inMask) << names[i];
+    }
+    // The block's clip reaches its turned art; the root clips nothing.
+    EXPECT_EQ(plan[2].clip, (PixelRect{20, 60, 40, 40}));
+    // Extents: the clipping block is its box; the masked layer is cut to its mask.
+    const Extent blockBox = plan.extentOf(1);
+    EXPECT_EQ(blockBox, (Extent{20, 60, 60, 100}));
+    EXPECT_EQ(plan.extentOf(3), (Extent{100, 84, 116, 100}));
+    // The root holds everything it draws.
+    const Extent all = plan.extentOf(0);
+    EXPECT_EQ(all, (Extent{0, 0, 200, 120}));
+}
+
+TEST(FramePlan, ARenderWalksTheTreeOnceWhateverItsRegions) {
+    auto root = solidLayer({{0, 0}, {100, 60}}, white);
+    for (int i = 0; i < 4; ++i) root->addSublayer(solidLayer({{10.0 + 20 * i, 10}, {15, 15}}, red));
+    Compositor compositor(200, 120, 2);
+    struct Case {
+        std::vector<PixelRect> regions;
+        std::uint64_t walks;
+    };
+    for (const auto& [regions, walks] :
+         {Case{{{0, 0, 200, 120}}, 1}, Case{{{0, 0, 50, 10}, {60, 0, 10, 120}, {0, 100, 200, 20}}, 1},
+          Case{{{300, 0, 10, 10}}, 0}, Case{{}, 0}}) {
+        const std::uint64_t before = FramePlan::walks();
+        compositor.render(*root, 0, regions);
+        EXPECT_EQ(FramePlan::walks() - before, walks) << regions.size() << " regions";
+    }
+    // Given a plan, a render walks nothing.
+    FramePlan plan;
+    compositor.plan(plan, *root, 0);
+    const std::uint64_t before = FramePlan::walks();
+    const PixelRect halves[] = {{0, 0, 100, 120}, {100, 0, 100, 120}};
+    compositor.render(plan, halves);
+    EXPECT_EQ(FramePlan::walks(), before);
+}
+
+}  // namespace
+}  // namespace orvane
