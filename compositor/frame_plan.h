@@ -51,9 +51,7 @@ class FramePlan {
 
     FramePlan() = default;
     // Walks `root` at `time` under `device` (the root's parent space to device pixels).
-    FramePlan(const Layer& root, const Affine& device, double time) {
-        build(root, device, time);
-    }
+    FramePlan(const Layer& root, const Affine& device, double time) { build(root, device, time); }
     // The same, reusing this plan's memory.
     void build(const Layer& root, const Affine& device, double time);
 

@@ -81,7 +81,8 @@ TEST(FramePlan, ARenderWalksTheTreeOnceWhateverItsRegions) {
         std::uint64_t walks;
     };
     for (const auto& [regions, walks] :
-         {Case{{{0, 0, 200, 120}}, 1}, Case{{{0, 0, 50, 10}, {60, 0, 10, 120}, {0, 100, 200, 20}}, 1},
+         {Case{{{0, 0, 200, 120}}, 1},
+          Case{{{0, 0, 50, 10}, {60, 0, 10, 120}, {0, 100, 200, 20}}, 1},
           Case{{{300, 0, 10, 10}}, 0}, Case{{}, 0}}) {
         const std::uint64_t before = FramePlan::walks();
         compositor.render(*root, 0, regions);
