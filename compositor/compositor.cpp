@@ -81,10 +81,7 @@ void Compositor::render(const Layer& root, double time, std::optional<PixelRect>
     render(root, time, std::span(&clip, 1));
 }
 
-Affine Compositor::device() const {
-    // Points with y up to device pixels with y down, origin at the lower left.
-    return {scale_, 0, 0, -scale_, 0, double(frame_.height())};
-}
+Affine Compositor::device() const { return FramePlan::deviceFor(frame_.height(), scale_); }
 
 void Compositor::plan(FramePlan& plan, const Layer& root, double time) const {
     plan.build(root, device(), time);

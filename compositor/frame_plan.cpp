@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "compositor/internal/layer_geometry.h"
+#include "compositor/internal/layer_facts.h"
 
 namespace orvane {
 
@@ -78,6 +78,10 @@ void FramePlan::add(const Layer& layer, const Affine& parent, int parentIndex, P
         if (int(items_.size()) > maskIndex) items_[std::size_t(index)].mask = maskIndex;
     }
     items_[std::size_t(index)].end = int(items_.size());
+}
+
+Extent FramePlan::boundsOf(int index) const {
+    return boundsBox((*this)[index].matrix, (*this)[index].layer->bounds);
 }
 
 Extent FramePlan::extentOf(int index) const {

@@ -50,6 +50,12 @@ class FramePlan {
     };
 
     FramePlan() = default;
+    // Points with y up to device pixels with y down, origin at the lower left of a frame
+    // `heightPixels` high: the device matrix of every target.
+    static constexpr Affine deviceFor(int heightPixels, double scale) {
+        return {scale, 0, 0, -scale, 0, double(heightPixels)};
+    }
+
     // Walks `root` at `time` under `device` (the root's parent space to device pixels).
     FramePlan(const Layer& root, const Affine& device, double time) { build(root, device, time); }
     // The same, reusing this plan's memory.
@@ -84,6 +90,9 @@ class FramePlan {
     // ancestors' clips; empty when nothing shows (a mask that cannot show hides it all).
     // Worked out when first asked and kept: a layer has one extent in a frame.
     Extent extentOf(int index) const;
+
+    // The device box of the item's bounds; empty when they have no area.
+    Extent boundsOf(int index) const;
 
     // Plans built in this process so far (all threads): a test counts the walks of a frame.
     static std::uint64_t walks();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "compositor/frame_plan.h"
 #include "foundation/layer_digest.h"
 
 namespace orvane {
@@ -314,8 +315,7 @@ std::vector<PixelRect> DamageTracker::update(const Layer& root, int widthPixels,
     ++pass_;
     damaged_.clear();
 
-    // Points with y up to pixels with y down, origin at the frame's lower left.
-    const Affine device{scale, 0, 0, -scale, 0, double(heightPixels)};
+    const Affine device = FramePlan::deviceFor(heightPixels, scale);
     const PixelRect frame{0, 0, widthPixels, heightPixels};
     onlyTimeMoved_ = change == Change::animationsOnly;
     visit(root, device, frame);

@@ -67,9 +67,9 @@ bool DrawChoice::hiddenLater(int item, const PixelRect& reach) const {
 std::optional<DrawChoice::StoredContent> DrawChoice::storedContent(int item) const {
     const Layer& layer = *plan_[item].layer;
     const Affine& m = plan_[item].matrix;
-    if (!canvas_.stores || state_.maskDepth > 0 || !layer.masksToBounds ||
-        layer.cornerRadius > 0 || layer.contents || layer.asShapeLayer() ||
-        !layer.backgroundColor || layer.backgroundColor->alpha < 1)
+    if (!canvas_.stores || state_.maskDepth > 0 || !layer.masksToBounds || layer.cornerRadius > 0 ||
+        layer.contents || layer.asShapeLayer() || !layer.backgroundColor ||
+        layer.backgroundColor->alpha < 1)
         return std::nullopt;
     if (!plan_[item].onWholePixels) return std::nullopt;
     const PixelRect box = interiorPixels(m, layer.bounds).intersected(canvas_.frameBox());
@@ -101,8 +101,7 @@ bool DrawChoice::digestContent(const Layer& layer, const Affine& m, LayerDigest&
 }
 
 bool DrawChoice::showsImages(const Layer& layer) {
-    return layer.contents || (layer.mask && showsImages(*layer.mask)) ||
-           sublayersShowImages(layer);
+    return layer.contents || (layer.mask && showsImages(*layer.mask)) || sublayersShowImages(layer);
 }
 
 // Last sublayers first: a tree's images (the grain over the root) come last, so the root is
@@ -240,8 +239,7 @@ std::optional<DrawChoice::TurnedArt> DrawChoice::turnedArt(int item) const {
     if (const std::optional<Occlusion::Span> span =
             occlusion_ ? occlusion_->spanOf(item) : std::nullopt) {
         const std::vector<PixelRect> visible = occlusion_->visiblePart(area, span->first + 1);
-        if (!area.empty() && !(visible.size() == 1 && visible.front() == area))
-            return std::nullopt;
+        if (!area.empty() && !(visible.size() == 1 && visible.front() == area)) return std::nullopt;
     }
 
     std::vector<Color> colors{*layer.backgroundColor};

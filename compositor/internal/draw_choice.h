@@ -21,8 +21,8 @@ namespace orvane::compositing {
 class DrawChoice {
   public:
     // `occlusion` is null when shortcuts are off (and in a stored raster's own pass).
-    DrawChoice(const Canvas& canvas, const PaintState& state, const FramePlan& plan,
-               bool shortcuts, const Occlusion* occlusion)
+    DrawChoice(const Canvas& canvas, const PaintState& state, const FramePlan& plan, bool shortcuts,
+               const Occlusion* occlusion)
         : canvas_(canvas),
           state_(state),
           plan_(plan),

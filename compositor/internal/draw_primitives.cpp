@@ -84,8 +84,8 @@ void DrawPrimitives::paintStoredThroughCairo(const Stored& stored, double opacit
 // not at all where the frame still holds it from an earlier copy. For a pass asked what
 // it changed.
 void DrawPrimitives::copyStored(const Stored& stored) {
-    const PixelRect area = stored.box.intersected(state_.clip).intersected(
-        {0, 0, canvas_.frame.width(), canvas_.frame.height()});
+    const PixelRect area = stored.box.intersected(state_.clip)
+                               .intersected({0, 0, canvas_.frame.width(), canvas_.frame.height()});
     if (area.empty()) return;
     const std::vector<PixelRect> parts =
         canvas_.heldRasters ? canvas_.heldRasters->missing(stored.key, area, *canvas_.changes)
@@ -107,8 +107,7 @@ void DrawPrimitives::copyStored(const Stored& stored) {
         }
         cairo_surface_mark_dirty_rectangle(canvas_.surface, part.x, part.y, part.width,
                                            part.height);
-        if (canvas_.heldRasters)
-            canvas_.heldRasters->copied(stored.key, part, *canvas_.changes);
+        if (canvas_.heldRasters) canvas_.heldRasters->copied(stored.key, part, *canvas_.changes);
     }
 }
 
@@ -117,7 +116,8 @@ void DrawPrimitives::copyStored(const Stored& stored) {
 // through the shape's coverage gives (up to a level of rounding along the edge), and
 // Cairo copies its rows where coverage is full instead of compositing through a mask
 // surface. Outside the box the source would be transparent: the cut keeps it off.
-void DrawPrimitives::fillShapeWithStored(const Stored& stored, const Layer& mask, const Affine& maskMatrix) {
+void DrawPrimitives::fillShapeWithStored(const Stored& stored, const Layer& mask,
+                                         const Affine& maskMatrix) {
     beginStored(stored);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
     setMatrix(maskMatrix);
@@ -141,8 +141,10 @@ void DrawPrimitives::fillGrained(const Color& color, const Affine& m) {
     cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
     // Cairo's copy depends on the extents it composites, the path's cut by the clip:
     // decided on the layers' clips alone, so that a region comes out as in a frame.
-    const PixelRect extents = PixelRect::covering({x1, y1, x2, y2}, 1).intersected(state_.layerClip);
-    const auto source = canvas_.grainedFills.sourceFor(color, *state_.grain, *state_.grainOverlay, extents);
+    const PixelRect extents =
+        PixelRect::covering({x1, y1, x2, y2}, 1).intersected(state_.layerClip);
+    const auto source =
+        canvas_.grainedFills.sourceFor(color, *state_.grain, *state_.grainOverlay, extents);
     cairo_set_source(cr_, source.pattern);
     cairo_set_operator(cr_, source.op);
     cairo_fill(cr_);
@@ -154,7 +156,7 @@ void DrawPrimitives::fillGrained(const Color& color, const Affine& m) {
 // straight into the frame: what Cairo's fill gives, without its per-row calls. The frame
 // must be the target and `state_.clip` exact.
 void DrawPrimitives::copyGrained(const Color& color, const std::vector<PixelRect>& rects,
-                 const PixelRect& box) {
+                                 const PixelRect& box) {
     const GrainedTile& tile =
         canvas_.grainedFills.tileFor(color, *state_.grain, *state_.grainOverlay);
     cairo_surface_flush(canvas_.surface);
@@ -170,12 +172,14 @@ void DrawPrimitives::copyGrained(const Color& color, const std::vector<PixelRect
 // A shape turned off the pixel grid, filled straight into the frame with the grain folded in
 // by our own filler (compositor/internal/polygon_fill.h), whose cost follows its rows, not
 // Cairo's 15 samples a row. `reach`: the shape's device extent.
-void DrawPrimitives::fillTurnedShape(const ShapeLayer& shape, const Affine& m, const Extent& reach) {
+void DrawPrimitives::fillTurnedShape(const ShapeLayer& shape, const Affine& m,
+                                     const Extent& reach) {
     const PixelRect area = state_.clip.intersected(canvas_.frameBox());
     const PixelRect reached = PixelRect::covering(reach, 1).intersected(area);
     if (reached.empty()) return;
     const std::vector<std::vector<Point>> polygons = devicePolygons(shape, m);
-    const GrainedTile& tile = canvas_.grainedFills.tileFor(*shape.fillColor, *state_.grain, *state_.grainOverlay);
+    const GrainedTile& tile =
+        canvas_.grainedFills.tileFor(*shape.fillColor, *state_.grain, *state_.grainOverlay);
     cairo_surface_flush(canvas_.surface);
     fillPolygons(polygons, tile, state_.grain->originX, state_.grain->originY, canvas_.frame, area);
     cairo_surface_mark_dirty_rectangle(canvas_.surface, reached.x, reached.y, reached.width,
@@ -234,7 +238,8 @@ void DrawPrimitives::paintTile(const Tile& tile, double opacity) {
 }
 
 // The tile blended straight into the frame's pixels of `area` by our own loop.
-void DrawPrimitives::blendTile(const GreyOverlay& overlay, const Tile& tile, const PixelRect& area) {
+void DrawPrimitives::blendTile(const GreyOverlay& overlay, const Tile& tile,
+                               const PixelRect& area) {
     cairo_surface_flush(canvas_.surface);
     overlay.blendInto(canvas_.frame, area, tile.box.x, tile.box.y);
     cairo_surface_mark_dirty_rectangle(canvas_.surface, area.x, area.y, area.width, area.height);
@@ -247,7 +252,8 @@ void DrawPrimitives::composeTurnedArt(const Color& ground, const std::vector<Col
                                       std::vector<TurnedShape> shapes, const PixelRect& block,
                                       const PixelRect& area) {
     const FoldableGrain& grain = *state_.grain;
-    const GrainedTile groundTile = canvas_.grainedFills.tileFor(ground, grain, *state_.grainOverlay);
+    const GrainedTile groundTile =
+        canvas_.grainedFills.tileFor(ground, grain, *state_.grainOverlay);
     for (std::size_t i = 0; i < shapes.size(); ++i)
         shapes[i].tile = canvas_.grainedFills.tileFor(fills[i], grain, *state_.grainOverlay);
     TurnLook look{ground, fills, grain.image.get(), grain.opacity, grain.originX, grain.originY};
@@ -269,7 +275,7 @@ void DrawPrimitives::composeTurnedArt(const Color& ground, const std::vector<Col
 
 // The shape's outlines in device pixels, flattened as finely as Cairo flattens.
 std::vector<std::vector<Point>> DrawPrimitives::devicePolygons(const ShapeLayer& shape,
-                                                      const Affine& m) {
+                                                               const Affine& m) {
     const double scale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
     std::vector<std::vector<Point>> polygons = shape.path.flattened(flatness / scale);
     for (std::vector<Point>& polygon : polygons)

@@ -37,8 +37,7 @@ class DrawPrimitives {
     // Fills of the current path: a plain colour, or the colour under the folded grain.
     void fillPlain(const Color& color);
     void fillGrained(const Color& color, const Affine& m);
-    void copyGrained(const Color& color, const std::vector<PixelRect>& rects,
-                     const PixelRect& box);
+    void copyGrained(const Color& color, const std::vector<PixelRect>& rects, const PixelRect& box);
     void fillTurnedShape(const ShapeLayer& shape, const Affine& m, const Extent& reach);
 
     // Contents.
@@ -53,8 +52,7 @@ class DrawPrimitives {
                           const PixelRect& area);
 
     // The shape's outlines in device pixels, flattened as finely as Cairo flattens.
-    static std::vector<std::vector<Point>> devicePolygons(const ShapeLayer& shape,
-                                                          const Affine& m);
+    static std::vector<std::vector<Point>> devicePolygons(const ShapeLayer& shape, const Affine& m);
     // The pixels a filled shape may touch.
     static PixelRect shapeReach(const ShapeLayer& shape, const Affine& m);
 

@@ -123,10 +123,14 @@ void Painter::drawMasked(int item, const std::optional<Stored>& stored) {
 std::optional<Stored> Painter::storedRaster(int item) {
     const std::optional<DrawChoice::StoredContent> content = choice_.storedContent(item);
     if (!content) return std::nullopt;
-    cairo_surface_t* surface = canvas_.stores->rasterFor(
-        plan_[item].layer, content->key, content->box, [&](cairo_t* cr) {
-            const Canvas canvas{cr,           canvas_.surface,  canvas_.frame,
-                                canvas_.images, canvas_.overlays, canvas_.grainedFills};
+    cairo_surface_t* surface =
+        canvas_.stores->rasterFor(plan_[item].layer, content->key, content->box, [&](cairo_t* cr) {
+            const Canvas canvas{cr,
+                                canvas_.surface,
+                                canvas_.frame,
+                                canvas_.images,
+                                canvas_.overlays,
+                                canvas_.grainedFills};
             Painter painter(canvas, plan_, shortcuts_, nullptr);
             if (state_.grain) painter.foldGrain(*state_.grain, *state_.grainOverlay);
             painter.drawContentOnly(item, content->box);
@@ -254,8 +258,8 @@ bool Painter::drawTurnedArt(int item) {
     std::optional<DrawChoice::TurnedArt> art = choice_.turnedArt(item);
     if (!art) return false;
     if (art->area.empty()) return true;
-    draw_.composeTurnedArt(*plan_[item].layer->backgroundColor, art->fills,
-                           std::move(art->shapes), art->block, art->area);
+    draw_.composeTurnedArt(*plan_[item].layer->backgroundColor, art->fills, std::move(art->shapes),
+                           art->block, art->area);
     return true;
 }
 

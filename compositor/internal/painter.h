@@ -16,8 +16,7 @@ namespace orvane::compositing {
 class Painter {
   public:
     // `occlusion` is null when shortcuts are off.
-    Painter(const Canvas& canvas, const FramePlan& plan, bool shortcuts,
-            const Occlusion* occlusion)
+    Painter(const Canvas& canvas, const FramePlan& plan, bool shortcuts, const Occlusion* occlusion)
         : cr_(canvas.cr),
           canvas_(canvas),
           plan_(plan),

@@ -2,11 +2,14 @@
 // read, and a render that walks the tree once whatever the number of regions.
 #include "compositor/frame_plan.h"
 
+#include <cairo/cairo.h>  // the tests see Cairo's headers only through its include folder
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "compositor/compositor.h"
+#include "foundation/random.h"
 #include "tests/compositor/render_helpers.h"
 
 namespace orvane {
@@ -70,6 +73,44 @@ TEST(FramePlan, ListsWhatShowsInDrawingOrderWithItsFacts) {
     // The root holds everything it draws.
     const Extent all = plan.extentOf(0);
     EXPECT_EQ(all, (Extent{0, 0, 200, 120}));
+}
+
+TEST(FramePlan, LeavesOutExactlyTheMatricesCairoCannotInvert) {
+    // The plan decides without Cairo (the browser's lists are made from it), so a matrix it
+    // keeps must be one Cairo inverts to finite numbers, and one it drops one Cairo cannot:
+    // upright maps take Cairo's shortcut, others its adjugate, at every scale of value.
+    SplitMix64 random(35);
+    auto value = [&] {
+        const double magnitude = std::ldexp(random.unit() + 0.5, int(random.nextInt(2100)) - 1050);
+        switch (random.nextInt(8)) {
+            case 0:
+                return 0.0;
+            case 1:
+                return 1.0;
+            default:
+                return random.nextInt(2) ? magnitude : -magnitude;
+        }
+    };
+    auto root = Layer::make();  // at the origin without bounds: its matrix is the device's
+    int kept = 0, dropped = 0;
+    for (int i = 0; i < 20000; ++i) {
+        Affine m{value(), value(), value(), value(), value(), value()};
+        if (i % 2) m.xy = m.yx = 0;
+        if (i % 7 == 0) m.yx = m.xx * (m.yy / m.xy);  // singular, up to rounding
+        if (!m.isFinite()) continue;
+        cairo_matrix_t inverse;
+        cairo_matrix_init(&inverse, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0);
+        bool cairoKeeps = cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS;
+        for (double v : {inverse.xx, inverse.yx, inverse.xy, inverse.yy, inverse.x0, inverse.y0})
+            cairoKeeps = cairoKeeps && std::isfinite(v);
+        const FramePlan plan(*root, m, 0);
+        ASSERT_EQ(plan.size() == 1, cairoKeeps)
+            << "case " << i << ": " << m.xx << " " << m.yx << " " << m.xy << " " << m.yy << " "
+            << m.x0 << " " << m.y0;
+        (cairoKeeps ? kept : dropped)++;
+    }
+    EXPECT_GT(kept, 1000);
+    EXPECT_GT(dropped, 1000);
 }
 
 TEST(FramePlan, ARenderWalksTheTreeOnceWhateverItsRegions) {

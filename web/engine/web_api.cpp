@@ -54,6 +54,7 @@ struct Show {
     bool tracing = false;
 
     DamageTracker damage;
+    FramePlan plan;  // the frame's walk of the tree, kept for its memory
     ImageTable images;
     std::vector<float> list{float(Op::end)};
     bool moving = false;
@@ -73,8 +74,9 @@ void writeFrame(double time) {
     const std::vector<PixelRect> damaged =
         show.damage.update(root, show.frame.width, show.frame.height, show.scene->scale(), time);
     show.list.clear();
-    writeDisplayList(root, time, show.scene->scale(), show.frame.height, damaged, show.images,
-                     show.list);
+    if (!damaged.empty())
+        show.plan.build(root, FramePlan::deviceFor(show.frame.height, show.scene->scale()), time);
+    writeDisplayList(show.plan, damaged, show.images, show.list);
     show.scene->root()->removeFinishedAnimations(time);
     const AnimationSchedule schedule = animationScheduleAt(root, time);
     show.moving = schedule.moving;
