@@ -34,6 +34,50 @@ bool isTurned(const Affine& m) {
 // Within 1e-6 of a whole pixel: Cairo's 24.8 fixed point turns it into exactly that pixel.
 bool isWholePixel(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
+bool sublayersShowImages(const Layer& layer);
+
+// What decides the layer's content at this time and place; false when the subtree shows
+// images, which are left to the direct path.
+bool digestContent(const Layer& layer, const Affine& m, const std::optional<FoldableGrain>& grain,
+                   double time, LayerDigest& digest) {
+    if (sublayersShowImages(layer)) return false;
+    digest.add(m);
+    digest.add(layer.bounds);
+    digest.add(layer.backgroundColor);
+    // The grain folded into the fills, or none.
+    digest.add(grain ? grain->image.get() : nullptr);
+    if (grain) {
+        digest.add(grain->opacity);
+        digest.add(std::uint64_t(std::int64_t(grain->originX)));
+        digest.add(std::uint64_t(std::int64_t(grain->originY)));
+    }
+    for (const LayerRef& child : layer.sublayers()) {
+        digest.add(child.get());
+        digestLayer(*child, time, digest, true);
+    }
+    return true;
+}
+
+bool showsImages(const Layer& layer) {
+    return layer.contents || (layer.mask && showsImages(*layer.mask)) || sublayersShowImages(layer);
+}
+
+// Last sublayers first: a tree's images (the grain over the root) come last, so the root is
+// turned down without walking every block.
+bool sublayersShowImages(const Layer& layer) {
+    const std::vector<LayerRef>& children = layer.sublayers();
+    return std::any_of(children.rbegin(), children.rend(),
+                       [](const LayerRef& child) { return showsImages(*child); });
+}
+
+// A mask that is one opaque box or rounded box and nothing else: its alpha is exactly the
+// coverage of that shape.
+bool isPlainShape(const Layer& mask) {
+    return isShown(mask) && mask.opacity >= 1 && !mask.mask && mask.sublayers().empty() &&
+           !mask.contents && !mask.asShapeLayer() && mask.backgroundColor &&
+           mask.backgroundColor->alpha >= 1 && hasArea(mask.bounds);
+}
+
 }  // namespace
 
 bool DrawChoice::coversOpaquely(PixelRect clip) const {
@@ -74,50 +118,13 @@ std::optional<DrawChoice::StoredContent> DrawChoice::storedContent(int item) con
     if (!plan_[item].onWholePixels) return std::nullopt;
     const PixelRect box = interiorPixels(m, layer.bounds).intersected(canvas_.frameBox());
     LayerDigest digest;
-    if (box.empty() || !digestContent(layer, m, digest)) return std::nullopt;
+    if (box.empty() || !digestContent(layer, m, state_.grain, plan_.time(), digest))
+        return std::nullopt;
     return StoredContent{box, digest.value};
 }
 
-// What decides the layer's content at this time and place; false when the subtree shows
-// images, which are left to the direct path.
-bool DrawChoice::digestContent(const Layer& layer, const Affine& m, LayerDigest& digest) const {
-    if (sublayersShowImages(layer)) return false;
-    digest.add(m);
-    digest.add(layer.bounds);
-    digest.add(layer.backgroundColor);
-    // The grain folded into the fills, or none.
-    const std::optional<FoldableGrain>& grain = state_.grain;
-    digest.add(grain ? grain->image.get() : nullptr);
-    if (grain) {
-        digest.add(grain->opacity);
-        digest.add(std::uint64_t(std::int64_t(grain->originX)));
-        digest.add(std::uint64_t(std::int64_t(grain->originY)));
-    }
-    for (const LayerRef& child : layer.sublayers()) {
-        digest.add(child.get());
-        digestLayer(*child, plan_.time(), digest, true);
-    }
-    return true;
-}
-
-bool DrawChoice::showsImages(const Layer& layer) {
-    return layer.contents || (layer.mask && showsImages(*layer.mask)) || sublayersShowImages(layer);
-}
-
-// Last sublayers first: a tree's images (the grain over the root) come last, so the root is
-// turned down without walking every block.
-bool DrawChoice::sublayersShowImages(const Layer& layer) {
-    const std::vector<LayerRef>& children = layer.sublayers();
-    return std::any_of(children.rbegin(), children.rend(),
-                       [](const LayerRef& child) { return showsImages(*child); });
-}
-
-// A mask that is one opaque box or rounded box and nothing else: its alpha is exactly the
-// coverage of that shape.
-bool DrawChoice::isPlainShape(const Layer& mask) {
-    return isShown(mask) && mask.opacity >= 1 && !mask.mask && mask.sublayers().empty() &&
-           !mask.contents && !mask.asShapeLayer() && mask.backgroundColor &&
-           mask.backgroundColor->alpha >= 1 && hasArea(mask.bounds);
+bool DrawChoice::fillsMaskWithStored(const Layer& layer) const {
+    return layer.opacity >= 1 && state_.clipIsExact && isPlainShape(*layer.mask);
 }
 
 // A faded layer that only holds contents tiles, each on whole device pixels and none

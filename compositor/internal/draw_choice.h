@@ -51,9 +51,7 @@ class DrawChoice {
         return canvas_.changes && opacity >= 1 && state_.groupDepth == 0 && state_.clipIsExact;
     }
     // A stored raster of `layer` filled through its plain mask's shape rather than masked.
-    bool fillsMaskWithStored(const Layer& layer) const {
-        return layer.opacity >= 1 && state_.clipIsExact && isPlainShape(*layer.mask);
-    }
+    bool fillsMaskWithStored(const Layer& layer) const;
 
     // The tiles of a faded layer that looks the same painted tile by tile at its opacity as
     // through a group; none when it needs the group.
@@ -93,11 +91,6 @@ class DrawChoice {
     const FramePlan& plan_;
     bool shortcuts_;
     const Occlusion* occlusion_;
-
-    static bool isPlainShape(const Layer& mask);
-    bool digestContent(const Layer& layer, const Affine& m, LayerDigest& digest) const;
-    static bool showsImages(const Layer& layer);
-    static bool sublayersShowImages(const Layer& layer);
 };
 
 }  // namespace orvane::compositing
