@@ -27,22 +27,24 @@ void FramePlan::build(const Layer& root, const Affine& device, double time) {
     root_ = &root;
     device_ = device;
     time_ = time;
-    add(root, device, -1, everywhere, true, false, false, false);
+    add(root, device, -1, everywhere, true, true, false, false, false);
     extents_.assign(items_.size(), Extent{});
     extentKnown_.assign(items_.size(), false);
 }
 
 void FramePlan::add(const Layer& layer, const Affine& parent, int parentIndex, PixelRect clip,
-                    bool clipIsRectangular, bool inGroup, bool inMask, bool isMask) {
-    if (!compositing::isShown(layer)) return;
-    const std::optional<Affine> matrix = compositing::layerMatrix(layer, parent, time_);
-    if (!matrix) return;
-    const Affine& m = *matrix;
+                    bool clipIsRectangular, bool parentShows, bool inGroup, bool inMask,
+                    bool isMask) {
+    // As compositing::layerMatrix decides, keeping the matrix of a layer that cannot show.
+    const Affine m = layer.transformAt(time_, parent);
+    const bool shows = parentShows && compositing::isShown(layer) && m.isFinite() &&
+                       compositing::invertsFinitely(m);
     const int index = int(items_.size());
     {
         Item& item = items_.emplace_back();
         item.layer = &layer;
         item.matrix = m;
+        item.shows = shows;
         item.clip = clip;
         item.opacity = layer.opacity;
         item.parent = parentIndex;
@@ -55,27 +57,33 @@ void FramePlan::add(const Layer& layer, const Affine& parent, int parentIndex, P
         item.inGroup = inGroup;
         item.inMask = inMask;
         item.clipIsRectangular = clipIsRectangular;
-        item.upright = m.xy == 0 && m.yx == 0;
-        const PixelRect inside = interiorPixels(m, layer.bounds);
-        item.onWholePixels =
-            !inside.empty() && inside == PixelRect::covering(boundsBox(m, layer.bounds), 0);
-        item.opaque = item.drawsBackground && layer.backgroundColor->alpha >= 1 &&
-                      layer.cornerRadius <= 0 && item.upright;
-        // A layer clipping to an unrounded upright box keeps its sublayers' clip a box.
-        if (layer.masksToBounds) {
-            if (layer.cornerRadius <= 0 && item.upright)
-                clip = clip.intersected(inside);
-            else
-                clipIsRectangular = false;
+        // The facts, for a layer that shows (pixels of a matrix that cannot show mean nothing).
+        if (shows) {
+            item.upright = m.xy == 0 && m.yx == 0;
+            const PixelRect inside = interiorPixels(m, layer.bounds);
+            item.onWholePixels =
+                !inside.empty() && inside == PixelRect::covering(boundsBox(m, layer.bounds), 0);
+            item.opaque = item.drawsBackground && layer.backgroundColor->alpha >= 1 &&
+                          layer.cornerRadius <= 0 && item.upright;
+            // A layer clipping to an unrounded upright box keeps its sublayers' clip a box.
+            if (layer.masksToBounds) {
+                if (layer.cornerRadius <= 0 && item.upright)
+                    clip = clip.intersected(inside);
+                else
+                    clipIsRectangular = false;
+            }
         }
     }
     const bool grouped = items_[std::size_t(index)].isGroup;
     for (const LayerRef& child : layer.sublayers())
-        add(*child, m, index, clip, clipIsRectangular, inGroup || grouped, inMask, false);
-    if (layer.mask) {
+        add(*child, m, index, clip, clipIsRectangular, shows, inGroup || grouped, inMask, false);
+    if (layer.mask && shows) {
         const int maskIndex = int(items_.size());
-        add(*layer.mask, m, index, clip, clipIsRectangular, true, true, true);
-        if (int(items_.size()) > maskIndex) items_[std::size_t(index)].mask = maskIndex;
+        add(*layer.mask, m, index, clip, clipIsRectangular, true, true, true, true);
+        if (items_[std::size_t(maskIndex)].shows)
+            items_[std::size_t(index)].mask = maskIndex;
+        else
+            items_.resize(std::size_t(maskIndex));  // a mask that cannot show hides it all
     }
     items_[std::size_t(index)].end = int(items_.size());
 }
@@ -106,7 +114,7 @@ Extent FramePlan::walkedExtent(int index) const {
         if (item.drawsBackground || layer.contents) box.add(boundsBox(m, layer.bounds));
         if (item.drawsPath) box.add(layer.asShapeLayer()->path.bounds(m));
         for (int child = index + 1; child < sublayersEnd(index); child = (*this)[child].end)
-            box.add(extentOf(child));
+            if ((*this)[child].shows) box.add(extentOf(child));
     }
     if (layer.mask) {
         if (item.mask < 0) return {};

@@ -3,10 +3,12 @@
 // ask of it. Occlusion, the grain's fold, the cover test, the backing stores and the drawing
 // of each damaged region read this list; none of them walks the tree again.
 //
-// Order: a layer, then its sublayers' items (bottom to top), then its mask's. A layer left out
-// (opacity 0 or NaN, or a matrix that cannot show: not finite, not invertible) is left out
-// with its whole subtree, as the painter never draws it. Items refer to the tree, which must
-// outlive the plan and stay as it was while the plan is read.
+// Order: a layer, then its sublayers' items (bottom to top), then its mask's. Every layer of
+// the tree has an item, so that the damage tracker sees what went out of sight; one that
+// cannot show (opacity 0 or NaN, a matrix not finite or not invertible, or under such a
+// layer) says so (`shows`), and the drawing passes pass over it and its subtree. A mask has
+// items only under a layer that shows, and only when it shows itself. Items refer to the
+// tree, which must outlive the plan and stay as it was while the plan is read.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +26,8 @@ class FramePlan {
   public:
     struct Item {
         const Layer* layer = nullptr;
-        Affine matrix;  // the layer's coordinates to device pixels (y down)
+        Affine matrix;      // the layer's coordinates to device pixels (y down)
+        bool shows = true;  // drawn at all: shown, with a matrix that can show, under such
         // The boxes of whole pixels its ancestors drawn straight onto the frame clip it to;
         // meaningful where clipIsRectangular.
         PixelRect clip;
@@ -76,13 +79,13 @@ class FramePlan {
         return item.mask >= 0 ? item.mask : item.end;
     }
     // The item of `child` if it is the next sublayer item at `cursor` (which then moves past
-    // its subtree); null when that sublayer was left out. Visiting a layer's sublayers in
-    // order with one cursor pairs each with its item.
+    // its subtree) and shows; null when it cannot show. Visiting a layer's sublayers in order
+    // with one cursor pairs each with its item.
     const Item* sublayerAt(int& cursor, int end, const Layer& child) const {
         if (cursor >= end || items_[std::size_t(cursor)].layer != &child) return nullptr;
         const Item* item = &items_[std::size_t(cursor)];
         cursor = item->end;
-        return item;
+        return item->shows ? item : nullptr;
     }
     int indexOf(const Item& item) const { return int(&item - items_.data()); }
 
@@ -106,7 +109,7 @@ class FramePlan {
     double time_ = 0;
 
     void add(const Layer& layer, const Affine& parent, int parentIndex, PixelRect clip,
-             bool clipIsRectangular, bool inGroup, bool inMask, bool isMask);
+             bool clipIsRectangular, bool parentShows, bool inGroup, bool inMask, bool isMask);
     Extent walkedExtent(int index) const;
 };
 

@@ -112,9 +112,7 @@ class Presenter {
     bool redrewScene_ = false;
 
     FramePlan plan_;  // this update's walk of the tree, kept for its memory
-    bool planned_ = false;
-    void planOnce(const Layer& root, double time);
-    void drawOverlay(const Layer& root, double time);
+    void drawOverlay();
 };
 
 }  // namespace orvane

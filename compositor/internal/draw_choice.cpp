@@ -81,7 +81,7 @@ bool isPlainShape(const Layer& mask) {
 }  // namespace
 
 bool DrawChoice::coversOpaquely(PixelRect clip) const {
-    if (!shortcuts_ || plan_.empty()) return false;
+    if (!shortcuts_ || plan_.empty() || !plan_[0].shows) return false;
     const Layer& root = *plan_[0].layer;
     if (root.opacity < 1 || root.mask || root.cornerRadius > 0) return false;
     if (!root.backgroundColor || root.backgroundColor->alpha < 1) return false;

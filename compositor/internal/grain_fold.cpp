@@ -27,7 +27,7 @@ bool isWholePixel(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 bool drawsOnlyOpaqueColours(const FramePlan& plan, const Layer& grain) {
     for (int i = 0; i < plan.size();) {
         const FramePlan::Item& item = plan[i];
-        if (item.isMask || item.layer == &grain) {
+        if (!item.shows || item.isMask || item.layer == &grain) {
             i = item.end;
             continue;
         }
@@ -98,7 +98,7 @@ std::optional<FoldableGrain> tiledGrain(const FramePlan& plan, int index, PixelR
 std::optional<FoldableGrain> foldableGrain(const FramePlan& plan, PixelRect frame) {
     // Down the chain of last sublayers: each step draws straight onto the frame and clips
     // nothing of it, until the last one is the grain.
-    if (plan.empty()) return std::nullopt;
+    if (plan.empty() || !plan[0].shows) return std::nullopt;
     for (int index = 0;;) {
         const FramePlan::Item& item = plan[index];
         const Layer& layer = *item.layer;
@@ -111,12 +111,12 @@ std::optional<FoldableGrain> foldableGrain(const FramePlan& plan, PixelRect fram
                                  [](const LayerRef& child) { return isShown(*child); });
         if (last == sublayers.rend()) return std::nullopt;
         const Layer& next = **last;
-        // Its item is the last sublayer item, unless its matrix cannot show.
+        // Every sublayer has an item: the last one is its.
         const int end = plan.sublayersEnd(index);
         if (end == index + 1) return std::nullopt;
         int nextIndex = end - 1;
         while (plan[nextIndex].parent != index) nextIndex = plan[nextIndex].parent;
-        if (plan[nextIndex].layer != &next) return std::nullopt;
+        if (plan[nextIndex].layer != &next || !plan[nextIndex].shows) return std::nullopt;
         if (isGrouped(next)) {
             auto grain = tiledGrain(plan, nextIndex, frame);
             if (!grain || !drawsOnlyOpaqueColours(plan, next)) return std::nullopt;

@@ -11,7 +11,8 @@ namespace orvane::compositing {
 Occlusion::Occlusion(const FramePlan& plan) : plan_(plan) {
     for (int i = 0; i < plan.size(); ++i) {
         const FramePlan::Item& item = plan[i];
-        if (item.inGroup || item.isGroup || !item.clipIsRectangular || !item.opaque) continue;
+        if (!item.shows || item.inGroup || item.isGroup || !item.clipIsRectangular || !item.opaque)
+            continue;
         const PixelRect box =
             interiorPixels(item.matrix, item.layer->bounds).intersected(item.clip);
         if (!box.empty()) occluders_.push_back({i, box});

@@ -9,7 +9,7 @@ void Painter::drawTree(PixelRect clip) {
     state_.clip = clip;
     state_.clipIsExact = true;
     state_.layerClip = canvas_.frameBox();
-    if (!plan_.empty()) draw(0);
+    if (!plan_.empty() && plan_[0].shows) draw(0);
 }
 
 void Painter::drawContentOnly(int item, PixelRect clip) {
@@ -176,7 +176,7 @@ void Painter::drawContent(int item) {
     }
     if (plan_[item].drawsPath) drawShape(*layer.asShapeLayer(), m);
     for (int child = item + 1; child < plan_.sublayersEnd(item); child = plan_[child].end)
-        draw(child);
+        if (plan_[child].shows) draw(child);
 
     if (layer.masksToBounds) {
         cairo_restore(cr_);

@@ -37,26 +37,28 @@ TEST(FramePlan, ListsWhatShowsInDrawingOrderWithItsFacts) {
     for (const LayerRef& layer : {block, hidden, revealed}) root->addSublayer(layer);
 
     const FramePlan plan(*root, device, 0);
-    ASSERT_EQ(plan.size(), 5);  // `hidden` is left out with its subtree
-    const char* names[] = {"root", "block", "art", "revealed", "mask"};
+    ASSERT_EQ(plan.size(), 6);  // `hidden` too, for the damage tracker
+    const char* names[] = {"root", "block", "art", "hidden", "revealed", "mask"};
     for (int i = 0; i < plan.size(); ++i) EXPECT_EQ(plan[i].layer->name, names[i]) << i;
     // Subtrees are ranges; a mask comes after its layer's sublayers.
-    EXPECT_EQ(plan[0].end, 5);
+    EXPECT_EQ(plan[0].end, 6);
     EXPECT_EQ(plan[1].end, 3);
-    EXPECT_EQ(plan[3].mask, 4);
-    EXPECT_EQ(plan.sublayersEnd(3), 4);
-    EXPECT_EQ(plan[4].parent, 3);
+    EXPECT_EQ(plan[4].mask, 5);
+    EXPECT_EQ(plan.sublayersEnd(4), 5);
+    EXPECT_EQ(plan[5].parent, 4);
 
     struct Facts {
-        bool upright, onWholePixels, opaque, isGroup, inGroup, inMask;
+        bool shows, upright, onWholePixels, opaque, isGroup, inGroup, inMask;
     };
-    const Facts expected[] = {{true, true, true, false, false, false},
-                              {true, true, true, false, false, false},
-                              {false, false, false, false, false, false},
-                              {true, false, true, true, false, false},
-                              {true, true, true, false, true, true}};
+    const Facts expected[] = {{true, true, true, true, false, false, false},
+                              {true, true, true, true, false, false, false},
+                              {true, false, false, false, false, false, false},
+                              {false, false, false, false, true, false, false},
+                              {true, true, false, true, true, false, false},
+                              {true, true, true, true, false, true, true}};
     for (int i = 0; i < plan.size(); ++i) {
         const Facts& f = expected[i];
+        EXPECT_EQ(plan[i].shows, f.shows) << names[i];
         EXPECT_EQ(plan[i].upright, f.upright) << names[i];
         EXPECT_EQ(plan[i].onWholePixels, f.onWholePixels) << names[i];
         EXPECT_EQ(plan[i].opaque, f.opaque) << names[i];
@@ -69,7 +71,7 @@ TEST(FramePlan, ListsWhatShowsInDrawingOrderWithItsFacts) {
     // Extents: the clipping block is its box; the masked layer is cut to its mask.
     const Extent blockBox = plan.extentOf(1);
     EXPECT_EQ(blockBox, (Extent{20, 60, 60, 100}));
-    EXPECT_EQ(plan.extentOf(3), (Extent{100, 84, 116, 100}));
+    EXPECT_EQ(plan.extentOf(4), (Extent{100, 84, 116, 100}));
     // The root holds everything it draws.
     const Extent all = plan.extentOf(0);
     EXPECT_EQ(all, (Extent{0, 0, 200, 120}));
@@ -104,9 +106,8 @@ TEST(FramePlan, LeavesOutExactlyTheMatricesCairoCannotInvert) {
         for (double v : {inverse.xx, inverse.yx, inverse.xy, inverse.yy, inverse.x0, inverse.y0})
             cairoKeeps = cairoKeeps && std::isfinite(v);
         const FramePlan plan(*root, m, 0);
-        ASSERT_EQ(plan.size() == 1, cairoKeeps)
-            << "case " << i << ": " << m.xx << " " << m.yx << " " << m.xy << " " << m.yy << " "
-            << m.x0 << " " << m.y0;
+        ASSERT_EQ(plan[0].shows, cairoKeeps) << "case " << i << ": " << m.xx << " " << m.yx << " "
+                                             << m.xy << " " << m.yy << " " << m.x0 << " " << m.y0;
         (cairoKeeps ? kept : dropped)++;
     }
     EXPECT_GT(kept, 1000);

@@ -64,7 +64,7 @@ class Writer {
     void drawRect(const PixelRect& clip) {
         clip_ = clip;
         put(Op::rect, {float(clip.x), float(clip.y), float(clip.width), float(clip.height)});
-        if (!plan_.empty()) draw(0);
+        if (!plan_.empty() && plan_[0].shows) draw(0);
     }
 
   private:
@@ -155,7 +155,7 @@ class Writer {
         // Every child sets its own transform before it draws; nothing of this layer's own
         // drawing follows them, and restore brings back the transform with the clip.
         for (int child = item + 1; child < plan_.sublayersEnd(item); child = plan_[child].end)
-            draw(child);
+            if (plan_[child].shows) draw(child);
         if (layer.masksToBounds) {
             put(Op::restore);
             clip_ = outerClip;

@@ -71,11 +71,11 @@ Show show;
 // driver does after a redraw, ended animations are dropped and the schedule read.
 void writeFrame(double time) {
     const Layer& root = *show.scene->root();
+    // One walk of the tree, read by the damage tracker and the list.
+    show.plan.build(root, FramePlan::deviceFor(show.frame.height, show.scene->scale()), time);
     const std::vector<PixelRect> damaged =
-        show.damage.update(root, show.frame.width, show.frame.height, show.scene->scale(), time);
+        show.damage.update(show.plan, show.frame.width, show.frame.height, show.scene->scale());
     show.list.clear();
-    if (!damaged.empty())
-        show.plan.build(root, FramePlan::deviceFor(show.frame.height, show.scene->scale()), time);
     writeDisplayList(show.plan, damaged, show.images, show.list);
     show.scene->root()->removeFinishedAnimations(time);
     const AnimationSchedule schedule = animationScheduleAt(root, time);
