@@ -36,7 +36,8 @@ void FramePlan::add(const Layer& layer, const Affine& parent, int parentIndex, P
                     bool clipIsRectangular, bool parentShows, bool inGroup, bool inMask,
                     bool isMask) {
     // As compositing::layerMatrix decides, keeping the matrix of a layer that cannot show.
-    const Affine m = layer.transformAt(time_, parent);
+    const Layer::ShownTransform shown = layer.presentationTransform(time_);
+    const Affine m = layer.transformAt(shown, parent);
     const bool shows = parentShows && compositing::isShown(layer) && m.isFinite() &&
                        compositing::invertsFinitely(m);
     const int index = int(items_.size());
@@ -44,6 +45,7 @@ void FramePlan::add(const Layer& layer, const Affine& parent, int parentIndex, P
         Item& item = items_.emplace_back();
         item.layer = &layer;
         item.matrix = m;
+        item.shown = shown;
         item.shows = shows;
         item.clip = clip;
         item.opacity = layer.opacity;

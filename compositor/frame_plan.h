@@ -26,7 +26,8 @@ class FramePlan {
   public:
     struct Item {
         const Layer* layer = nullptr;
-        Affine matrix;      // the layer's coordinates to device pixels (y down)
+        Affine matrix;                // the layer's coordinates to device pixels (y down)
+        Layer::ShownTransform shown;  // the animated values that matrix was made of
         bool shows = true;  // drawn at all: shown, with a matrix that can show, under such
         // The boxes of whole pixels its ancestors drawn straight onto the frame clip it to;
         // meaningful where clipIsRectangular.

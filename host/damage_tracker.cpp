@@ -189,7 +189,7 @@ DamageTracker::Visited DamageTracker::visit(const FramePlan& plan, int index, co
 
     // 1. Where the layer's own coordinates land, as the plan placed them, and what decides
     // its drawing. The same layer under the same matrix lands where it did.
-    const Layer::ShownTransform shown = layer.presentationTransform(time_);
+    const Layer::ShownTransform& shown = plan[index].shown;
     const Affine& m = plan[index].matrix;
     LayerDigest digest;
     digestLayer(layer, shown, time_, digest, false, false);
