@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "compositor/frame.h"
+#include "compositor/frame_plan.h"
 #include "foundation/layer.h"
 
 namespace orvane {
@@ -53,6 +54,15 @@ class Compositor {
     // to the frame between passes must render once without `changed` first.
     bool render(const Layer& root, double time, std::span<const PixelRect> regions,
                 const std::function<bool()>& stop = {}, std::vector<PixelRect>* changed = nullptr);
+    // The same from a plan of the tree made for this frame (plan()), for a caller that reads
+    // the plan too: the tree is then not walked again.
+    bool render(const FramePlan& plan, std::span<const PixelRect> regions,
+                const std::function<bool()>& stop = {}, std::vector<PixelRect>* changed = nullptr);
+
+    // Walks `root` at `time` into `plan` for this frame's device pixels (reusing its memory).
+    void plan(FramePlan& plan, const Layer& root, double time) const;
+    // The root's parent space (points, y up, origin at the lower left) to device pixels.
+    Affine device() const;
 
     const Frame& frame() const { return frame_; }
     Frame& frame() { return frame_; }
@@ -77,6 +87,9 @@ class Compositor {
     void setBackingStoresEnabled(bool enabled) { backingStores_ = enabled; }
     // Pixels the backing stores hold now (at most two frames' worth).
     std::int64_t backingStorePixels() const;
+
+    // Whether any of `regions` holds a pixel of the frame.
+    bool reachesFrame(std::span<const PixelRect> regions) const;
 
   private:
     Frame frame_;

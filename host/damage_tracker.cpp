@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "compositor/frame_plan.h"
 #include "foundation/layer_digest.h"
 
 namespace orvane {
@@ -175,8 +176,9 @@ DamageTracker::Place DamageTracker::placeOf(const Layer& layer, const Affine& m)
     return place;
 }
 
-DamageTracker::Visited DamageTracker::visit(const Layer& layer, const Affine& parent,
+DamageTracker::Visited DamageTracker::visit(const FramePlan& plan, int index, const Affine& parent,
                                             const PixelRect& clip) {
+    const Layer& layer = *plan[index].layer;
     auto [it, isNew] = records_.try_emplace(&layer);
     Record& record = it->second;
     // 0. When only time moved, a subtree none of whose animations has begun since it was last
@@ -185,10 +187,10 @@ DamageTracker::Visited DamageTracker::visit(const Layer& layer, const Affine& pa
         record.clip == clip)
         return {record.subtree, record.stillUntil};
 
-    // 1. Where the layer's own coordinates land, as the compositor places them, and what
-    // decides its drawing. The same layer under the same matrix lands where it did.
-    const Layer::ShownTransform shown = layer.presentationTransform(time_);
-    const Affine m = layer.transformAt(shown, parent);
+    // 1. Where the layer's own coordinates land, as the plan placed them, and what decides
+    // its drawing. The same layer under the same matrix lands where it did.
+    const Layer::ShownTransform& shown = plan[index].shown;
+    const Affine& m = plan[index].matrix;
     LayerDigest digest;
     digestLayer(layer, shown, time_, digest, false, false);
     const Place place = !isNew && record.digest == digest.value && record.matrix == m
@@ -204,8 +206,8 @@ DamageTracker::Visited DamageTracker::visit(const Layer& layer, const Affine& pa
     double stillUntil = stillUntilOf(layer, time_);
     if (layer.mask) stillUntil = std::min(stillUntil, stillUntilOfSubtree(*layer.mask, time_));
     const std::vector<LayerRef>& sublayers = layer.sublayers();
-    for (const LayerRef& child : sublayers) {
-        const Visited visited = visit(*child, m, childClip);
+    for (int child = index + 1; child < plan.sublayersEnd(index); child = plan[child].end) {
+        const Visited visited = visit(plan, child, m, childClip);
         subtree = subtree.united(visited.subtree);
         stillUntil = std::min(stillUntil, visited.stillUntil);
     }
@@ -306,6 +308,13 @@ void DamageTracker::markHidden(const Layer* layer) {
 
 std::vector<PixelRect> DamageTracker::update(const Layer& root, int widthPixels, int heightPixels,
                                              double scale, double time, Change change) {
+    plan_.build(root, FramePlan::deviceFor(heightPixels, scale), time);
+    return update(plan_, widthPixels, heightPixels, scale, change);
+}
+
+std::vector<PixelRect> DamageTracker::update(const FramePlan& plan, int widthPixels,
+                                             int heightPixels, double scale, Change change) {
+    const double time = plan.time();
     if (widthPixels != width_ || heightPixels != height_ || scale != scale_) {
         records_.clear();
         everything_ = true;
@@ -314,11 +323,9 @@ std::vector<PixelRect> DamageTracker::update(const Layer& root, int widthPixels,
     ++pass_;
     damaged_.clear();
 
-    // Points with y up to pixels with y down, origin at the frame's lower left.
-    const Affine device{scale, 0, 0, -scale, 0, double(heightPixels)};
     const PixelRect frame{0, 0, widthPixels, heightPixels};
     onlyTimeMoved_ = change == Change::animationsOnly;
-    visit(root, device, frame);
+    if (!plan.empty()) visit(plan, 0, plan.device(), frame);
 
     // Layers not met this time are gone: their pixels show what was under them now. (When
     // only time moved, none went, and the subtrees left unwalked were not met.)

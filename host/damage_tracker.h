@@ -1,9 +1,10 @@
 // Finds the device pixels where a layer tree's picture can differ from the one last seen,
 // so a host redraws and uploads only those.
 //
-// Each call walks the tree at a time and keeps, per layer, a digest of everything that
-// decides its picture (model values, the transform it shows at that time, its mask, its
-// path...) and the device boxes of its own drawing and of its whole subtree. A layer that is
+// Each call reads the frame plan (compositor/frame_plan.h: every layer, with the matrix it
+// shows at) and keeps, per layer, a digest of everything that decides its picture (model
+// values, the transform it shows at that time, its mask, its path...) and the device boxes
+// of its own drawing and of its whole subtree. A layer that is
 // new, gone, changed or reordered among its siblings damages its old and new boxes; a layer
 // that only moved because an ancestor did damages its own. The boxes follow the
 // compositor's geometry (Layer::transformAt, Path::bounds; y up in points, y down in pixels)
@@ -21,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compositor/frame_plan.h"
 #include "compositor/pixel_rect.h"
 #include "foundation/layer.h"
 #include "host/mask_change.h"
@@ -42,6 +44,10 @@ class DamageTracker {
     // damages the whole frame. Many scattered rectangles collapse into fewer, larger ones.
     std::vector<PixelRect> update(const Layer& root, int widthPixels, int heightPixels,
                                   double scale, double time, Change change = Change::anything);
+    // The same from the frame's plan (made for this frame size and scale, FramePlan::deviceFor),
+    // which the caller then draws from: the tree is walked once a frame.
+    std::vector<PixelRect> update(const FramePlan& plan, int widthPixels, int heightPixels,
+                                  double scale, Change change = Change::anything);
     void reset();
 
   private:
@@ -84,13 +90,14 @@ class DamageTracker {
         PixelRect subtree;
         double stillUntil = std::numeric_limits<double>::infinity();
     };
-    Visited visit(const Layer& layer, const Affine& parent, const PixelRect& clip);
+    Visited visit(const FramePlan& plan, int index, const Affine& parent, const PixelRect& clip);
     void hideGoneUnderLaterSiblings(const std::vector<const Layer*>& before,
                                     const std::vector<const Layer*>& after);
     void markHidden(const Layer* layer);
     void damage(const PixelRect& box);
 
     std::unordered_map<const Layer*, Record> records_;
+    FramePlan plan_;  // for updates given a tree
     std::vector<PixelRect> damaged_;
     std::uint64_t pass_ = 0;
     int width_ = -1, height_ = -1;

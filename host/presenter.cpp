@@ -30,7 +30,10 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
         tracker_.reset();
         uploadAll_ = true;
     }
-    redrawn_ = tracker_.update(root, size.width, size.height, scale, time, change);
+    // The tree is walked once into a plan, which the damage tracker and every pass of this
+    // update read.
+    compositor_->plan(plan_, root, time);
+    redrawn_ = tracker_.update(plan_, size.width, size.height, scale, change);
     if (redraw_ == Redraw::wholeFrame && !redrawn_.empty())
         redrawn_ = {PixelRect{0, 0, size.width, size.height}};
     // A stop signal must not wait for a whole huge frame: the damaged rectangles are drawn in
@@ -50,8 +53,7 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
     const bool onlyChanges = redraw_ == Redraw::damagedRectangles && !uploadAll_ &&
                              std::int64_t(size.width) * size.height >= changedTilesFrom_;
     if (!compositor_->render(
-            root, time, bands_, [] { return stopRequested(); },
-            onlyChanges ? &uploads_ : nullptr)) {
+            plan_, bands_, [] { return stopRequested(); }, onlyChanges ? &uploads_ : nullptr)) {
         invalidate();  // the frame is incomplete: all of it next time
         uploads_.clear();
         return uploads_;
@@ -59,18 +61,18 @@ const std::vector<PixelRect>& Presenter::update(const Layer& root, Size points, 
     if (!onlyChanges) uploads_ = redrawn_;
     redrewScene_ = !redrawn_.empty();
     if (redrewScene_) uploadAll_ = false;
-    if (overlay_) drawOverlay(root, time);
+    if (overlay_) drawOverlay();
     return uploads_;
 }
 
-void Presenter::drawOverlay(const Layer& root, double time) {
+void Presenter::drawOverlay() {
     const PixelRect place =
         overlay_->placeIn(size_, scale_).intersected({0, 0, size_.width, size_.height});
     if (place.empty()) return;
     const bool sceneUnder = std::any_of(redrawn_.begin(), redrawn_.end(),
                                         [&](const PixelRect& r) { return r.overlaps(place); });
     if (!sceneUnder && !overlayChanged_) return;
-    compositor_->render(root, time, place);
+    compositor_->render(plan_, std::span(&place, 1));
     overlay_->draw(compositor_->frame(), place);
     uploads_.push_back(place);
     overlayChanged_ = false;

@@ -111,7 +111,8 @@ class Presenter {
     bool overlayChanged_ = false;
     bool redrewScene_ = false;
 
-    void drawOverlay(const Layer& root, double time);
+    FramePlan plan_;  // this update's walk of the tree, kept for its memory
+    void drawOverlay();
 };
 
 }  // namespace orvane

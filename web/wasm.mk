@@ -1,6 +1,6 @@
 # The browser build: the engine (foundation, geometry, scene), the damage tracker, the frame
-# clock and the trace formatter compiled for wasm32-wasi with Debian's clang, WASI libc and
-# libc++, plus the C interface in web/engine/; then the page's files beside it.
+# plan, the frame clock and the trace formatter compiled for wasm32-wasi with Debian's clang,
+# WASI libc and libc++, plus the C interface in web/engine/; then the page's files beside it.
 # Run from the source root: make -f web/wasm.mk OUT=build-web. Dependency files name each
 # object as the rule does (-MT), so a changed header rebuilds it whatever OUT is.
 OUT      ?= build-web
@@ -10,7 +10,7 @@ CCACHE   := $(shell command -v ccache 2>/dev/null)
 
 SOURCES := $(wildcard foundation/*.cpp geometry/*.cpp scene/*.cpp web/engine/*.cpp) \
            host/damage_tracker.cpp host/mask_change.cpp host/animation_schedule.cpp host/frame_clock.cpp \
-           compositor/frame_size.cpp app/trace_format.cpp app/json.cpp
+           compositor/frame_size.cpp compositor/frame_plan.cpp app/trace_format.cpp app/json.cpp
 OBJECTS := $(SOURCES:%.cpp=$(OUT)/obj/%.o)
 
 # The native build's determinism flags; -O2 as the native RelWithDebInfo build.

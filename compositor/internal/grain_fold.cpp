@@ -22,29 +22,35 @@ int floorMod(int n, int d) { return n - floorDiv(n, d) * d; }
 
 bool isWholePixel(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
-// True when everything `layer` draws in colour is an opaque solid fill; masks do not count
+// True when everything the plan draws in colour is an opaque solid fill; masks do not count
 // (they give only alpha and keep their plain colours). The grain itself is skipped.
-bool drawsOnlyOpaqueColours(const Layer& layer, const Layer& grain) {
-    if (&layer == &grain || !isShown(layer)) return true;
-    if (layer.contents) return false;
-    if (paintsBackground(layer) && !(layer.backgroundColor->alpha >= 1)) return false;
-    if (const ShapeLayer* shape = layer.asShapeLayer();
-        shape && shape->fillColor && !shape->path.empty() && !(shape->fillColor->alpha >= 1))
-        return false;
-    for (const LayerRef& child : layer.sublayers())
-        if (!drawsOnlyOpaqueColours(*child, grain)) return false;
+bool drawsOnlyOpaqueColours(const FramePlan& plan, const Layer& grain) {
+    for (int i = 0; i < plan.size();) {
+        const FramePlan::Item& item = plan[i];
+        if (!item.shows || item.isMask || item.layer == &grain) {
+            i = item.end;
+            continue;
+        }
+        const Layer& layer = *item.layer;
+        if (layer.contents) return false;
+        if (item.drawsBackground && !(layer.backgroundColor->alpha >= 1)) return false;
+        if (item.drawsPath && !(layer.asShapeLayer()->fillColor->alpha >= 1)) return false;
+        ++i;
+    }
     return true;
 }
 
-// The grain's tiles as a grid of cells covering `frame`, or none. `m`: the grain's matrix.
-std::optional<FoldableGrain> tiledGrain(const Layer& grain, const Affine& m, double time,
-                                        PixelRect frame) {
+// The grain's tiles as a grid of cells covering `frame`, or none.
+std::optional<FoldableGrain> tiledGrain(const FramePlan& plan, int index, PixelRect frame) {
+    const Layer& grain = *plan[index].layer;
     if (grain.mask || grain.masksToBounds || grain.contents || paintsBackground(grain) ||
         grain.asShapeLayer() || !(grain.opacity < 1))
         return std::nullopt;
     FoldableGrain found{&grain, nullptr, grain.opacity, 0, 0};
     std::vector<std::pair<int, int>> cells;  // (row, column) of each tile
     cells.reserve(grain.sublayers().size());
+    int cursor = index + 1;
+    const int end = plan.sublayersEnd(index);
     for (const LayerRef& child : grain.sublayers()) {
         const Layer& tile = *child;
         if (!isShown(tile)) continue;
@@ -54,8 +60,9 @@ std::optional<FoldableGrain> tiledGrain(const Layer& grain, const Affine& m, dou
             return std::nullopt;
         if (!found.image) found.image = tile.contents;
         if (tile.contents != found.image) return std::nullopt;
-        // Upright with a box of the image's size, so invertible: no need to ask Cairo.
-        const Affine tm = tile.transformAt(time, m);
+        const FramePlan::Item* tileItem = plan.sublayerAt(cursor, end, tile);
+        if (!tileItem) return std::nullopt;  // a matrix that cannot show
+        const Affine& tm = tileItem->matrix;
         if (!tm.isFinite() || tm.xy != 0 || tm.yx != 0 || !(tm.xx > 0) || !(tm.yy < 0))
             return std::nullopt;
         const Extent box = boundsBox(tm, tile.bounds);
@@ -88,33 +95,34 @@ std::optional<FoldableGrain> tiledGrain(const Layer& grain, const Affine& m, dou
 
 }  // namespace
 
-std::optional<FoldableGrain> foldableGrain(const Layer& root, const Affine& device, double time,
-                                           PixelRect frame) {
+std::optional<FoldableGrain> foldableGrain(const FramePlan& plan, PixelRect frame) {
     // Down the chain of last sublayers: each step draws straight onto the frame and clips
     // nothing of it, until the last one is the grain.
-    const Layer* layer = &root;
-    Affine parent = device;
-    for (;;) {
-        if (!isShown(*layer) || isGrouped(*layer)) return std::nullopt;
-        const auto m = layerMatrix(*layer, parent, time);
-        if (!m) return std::nullopt;
-        if (layer->masksToBounds &&
-            (layer->cornerRadius > 0 || !interiorPixels(*m, layer->bounds).contains(frame)))
+    if (plan.empty() || !plan[0].shows) return std::nullopt;
+    for (int index = 0;;) {
+        const FramePlan::Item& item = plan[index];
+        const Layer& layer = *item.layer;
+        if (item.isGroup) return std::nullopt;
+        if (layer.masksToBounds &&
+            (layer.cornerRadius > 0 || !interiorPixels(item.matrix, layer.bounds).contains(frame)))
             return std::nullopt;
-        const auto& sublayers = layer->sublayers();
+        const auto& sublayers = layer.sublayers();
         auto last = std::find_if(sublayers.rbegin(), sublayers.rend(),
                                  [](const LayerRef& child) { return isShown(*child); });
         if (last == sublayers.rend()) return std::nullopt;
         const Layer& next = **last;
+        // Every sublayer has an item: the last one is its.
+        const int end = plan.sublayersEnd(index);
+        if (end == index + 1) return std::nullopt;
+        int nextIndex = end - 1;
+        while (plan[nextIndex].parent != index) nextIndex = plan[nextIndex].parent;
+        if (plan[nextIndex].layer != &next || !plan[nextIndex].shows) return std::nullopt;
         if (isGrouped(next)) {
-            const auto gm = layerMatrix(next, *m, time);
-            if (!gm) return std::nullopt;
-            auto grain = tiledGrain(next, *gm, time, frame);
-            if (!grain || !drawsOnlyOpaqueColours(root, next)) return std::nullopt;
+            auto grain = tiledGrain(plan, nextIndex, frame);
+            if (!grain || !drawsOnlyOpaqueColours(plan, next)) return std::nullopt;
             return grain;
         }
-        layer = &next;
-        parent = *m;
+        index = nextIndex;
     }
 }
 

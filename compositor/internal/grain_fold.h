@@ -23,6 +23,7 @@
 #include <tuple>
 
 #include "compositor/frame.h"
+#include "compositor/frame_plan.h"
 #include "compositor/grey_blend.h"
 #include "compositor/pixel_rect.h"
 #include "foundation/color.h"
@@ -40,15 +41,14 @@ struct FoldableGrain {
     int originX = 0, originY = 0;
 };
 
-// The grain of the tree drawn at `device` and `time`, when it can be folded into a frame of
+// The grain of the planned tree, when it can be folded into a frame of
 // `frame`: the tree's last drawn layer is faded, unmasked and holds only upright, unstacked
 // tiles of one image, one texel per device pixel, nearest filter, covering the frame; every
 // layer on the way to it draws straight onto the frame and clips none of it; nothing else
 // draws an image or a translucent colour outside a mask. The caller checks that the root
 // paints the frame opaquely. Independent of the region redrawn, so that a region comes out
 // as in a full frame.
-std::optional<FoldableGrain> foldableGrain(const Layer& root, const Affine& device, double time,
-                                           PixelRect frame);
+std::optional<FoldableGrain> foldableGrain(const FramePlan& plan, PixelRect frame);
 
 // One opaque colour with the grain blended in, laid out periodically over a surface one
 // grain image plus `reach` pixels wide and high: texel (0, 0) of the image at (0, 0) and every

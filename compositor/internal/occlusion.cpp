@@ -3,70 +3,20 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <functional>
-#include <limits>
 
 #include "compositor/internal/layer_geometry.h"
 
 namespace orvane::compositing {
 
-namespace {
-
-constexpr int far = 1 << 29;
-constexpr PixelRect everywhere{-far, -far, 2 * far, 2 * far};
-
-bool isOccluder(const Layer& layer, const Affine& m) {
-    return paintsBackground(layer) && layer.backgroundColor->alpha >= 1 &&
-           layer.cornerRadius <= 0 && m.xy == 0 && m.yx == 0;
-}
-
-}  // namespace
-
-Occlusion::Occlusion(const Layer& root, const Affine& device, double time) {
-    walk(root, device, time, everywhere, true);
-    std::sort(walked_.begin(), walked_.end(),
-              [](const Walked& a, const Walked& b) { return std::less<>()(a.layer, b.layer); });
-}
-
-void Occlusion::walk(const Layer& layer, const Affine& parent, double time, PixelRect within,
-                     bool rectangularClip) {
-    if (!isShown(layer)) return;
-    auto matrix = layerMatrix(layer, parent, time);
-    if (!matrix) return;
-    const Affine& m = *matrix;
-    const int first = next_++;
-    if (!isGrouped(layer)) {
-        if (rectangularClip && isOccluder(layer, m)) {
-            const PixelRect box = interiorPixels(m, layer.bounds).intersected(within);
-            if (!box.empty()) occluders_.push_back({first, box});
-        }
-        if (layer.masksToBounds) {
-            if (layer.cornerRadius <= 0 && m.xy == 0 && m.yx == 0)
-                within = within.intersected(interiorPixels(m, layer.bounds));
-            else
-                rectangularClip = false;
-        }
-        for (const LayerRef& child : layer.sublayers())
-            walk(*child, m, time, within, rectangularClip);
+Occlusion::Occlusion(const FramePlan& plan) : plan_(plan) {
+    for (int i = 0; i < plan.size(); ++i) {
+        const FramePlan::Item& item = plan[i];
+        if (!item.shows || item.inGroup || item.isGroup || !item.clipIsRectangular || !item.opaque)
+            continue;
+        const PixelRect box =
+            interiorPixels(item.matrix, item.layer->bounds).intersected(item.clip);
+        if (!box.empty()) occluders_.push_back({i, box});
     }
-    walked_.push_back({&layer, {first, next_}, m});
-}
-
-const Occlusion::Walked* Occlusion::find(const Layer& layer) const {
-    auto it =
-        std::lower_bound(walked_.begin(), walked_.end(), &layer,
-                         [](const Walked& w, const Layer* l) { return std::less<>()(w.layer, l); });
-    return it != walked_.end() && it->layer == &layer ? &*it : nullptr;
-}
-
-const Occlusion::Span* Occlusion::spanOf(const Layer& layer) const {
-    const Walked* w = find(layer);
-    return w ? &w->span : nullptr;
-}
-
-const Affine* Occlusion::matrixOf(const Layer& layer) const {
-    const Walked* w = find(layer);
-    return w ? &w->matrix : nullptr;
 }
 
 std::vector<PixelRect> Occlusion::visiblePart(PixelRect area, int from) const {

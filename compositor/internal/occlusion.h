@@ -5,14 +5,15 @@
 // unturned, with a fully opaque background without rounded corners: every pixel its box covers
 // completely ends up exactly its colour, whatever was there before. Its box is cut to the
 // rectangular clips of its ancestors; a rounded or turned clip above it disqualifies it.
-// Layers are numbered in drawing order (a layer before its sublayers), as the painter visits
-// them. Internal to the compositor.
+// Orders are the frame plan's item indices, the painter's drawing order. Internal to the
+// compositor.
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "compositor/frame_plan.h"
 #include "compositor/pixel_rect.h"
-#include "foundation/layer.h"
 
 namespace orvane::compositing {
 
@@ -25,14 +26,14 @@ class Occlusion {
         int afterLast = 0;
     };
 
-    // Walks `root` at time t under `device` with the painter's matrices and order.
-    Occlusion(const Layer& root, const Affine& device, double time);
+    explicit Occlusion(const FramePlan& plan);
 
-    // Null for a layer inside a group (or not drawn at all).
-    const Span* spanOf(const Layer& layer) const;
-    // The layer's matrix as the walk found it (the painter's, from the same root and device),
-    // so that a pass works each out once; null where spanOf is null.
-    const Affine* matrixOf(const Layer& layer) const;
+    // None for an item inside a group.
+    std::optional<Span> spanOf(int item) const {
+        const FramePlan::Item& it = plan_[item];
+        if (it.inGroup) return std::nullopt;
+        return Span{item, it.end};
+    }
 
     // The pixels of `area` not hidden by an occluder painted at order `from` or later; empty
     // when all are hidden. Without an occluder over `area`, `area` itself.
@@ -43,18 +44,8 @@ class Occlusion {
         int order;
         PixelRect box;
     };
-    struct Walked {
-        const Layer* layer;
-        Span span;
-        Affine matrix;
-    };
-    std::vector<Walked> walked_;       // by address once the walk is done: one allocation a pass
+    const FramePlan& plan_;
     std::vector<Occluder> occluders_;  // in drawing order
-    int next_ = 0;
-
-    void walk(const Layer& layer, const Affine& parent, double time, PixelRect within,
-              bool rectangularClip);
-    const Walked* find(const Layer& layer) const;
 };
 
 }  // namespace orvane::compositing

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "compositor/compositor.h"
+#include "compositor/frame_plan.h"
 #include "foundation/transaction.h"
 #include "frame_comparison.h"
 #include "host/presenter.h"
@@ -72,6 +73,46 @@ TEST(Presenter, MatchesAFullRedrawThroughARunningScene) {
             }
         }
     }
+}
+
+TEST(Presenter, WalksTheTreeOnceAnUpdate) {
+    // A frame tall enough to be drawn in two bands, with an overlay over the scene: each
+    // update plans the tree once, and the damage tracker, the bands and the overlay read that
+    // plan, whether they draw (the first update, a moved square, a changed overlay) or not.
+    struct Corner final : Presenter::Overlay {
+        PixelRect placeIn(PixelSize, double) const override { return {0, 0, 8, 8}; }
+        void draw(Frame&, PixelRect) const override {}
+    } corner;
+    TransactionScope transaction;
+    auto root = Layer::make();
+    root->setFrame({{0, 0}, {4096, 2048}});
+    root->backgroundColor = Color{1, 1, 1, 1};
+    auto square = Layer::make();
+    square->setFrame({{10, 10}, {10, 10}});
+    square->backgroundColor = Color{0, 0, 0, 1};
+    root->addSublayer(square);
+    Presenter presenter;
+    presenter.setOverlay(&corner);
+    struct Step {
+        Point squareAt;
+        bool overlayChanged;
+        bool draws;
+    };
+    for (const auto& [squareAt, overlayChanged, draws] :
+         {Step{{10, 10}, false, true}, Step{{10, 10}, false, false}, Step{{10, 10}, true, true},
+          Step{{30, 10}, false, true}}) {
+        square->position = {squareAt.x + 5, squareAt.y + 5};
+        if (overlayChanged) presenter.overlayChanged();
+        const std::uint64_t before = FramePlan::walks();
+        EXPECT_EQ(presenter.update(*root, {4096, 2048}, 1, 0).empty(), !draws);
+        EXPECT_EQ(FramePlan::walks() - before, 1u);
+    }
+    // The tracker given a plan walks nothing itself.
+    const FramePlan plan(*root, FramePlan::deviceFor(2048, 1), 0);
+    DamageTracker tracker;
+    const std::uint64_t before = FramePlan::walks();
+    EXPECT_EQ(tracker.update(plan, 4096, 2048, 1).size(), 1u);  // the first: all of it
+    EXPECT_EQ(FramePlan::walks(), before);
 }
 
 class SmallTree : public ::testing::Test {

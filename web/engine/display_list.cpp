@@ -22,36 +22,7 @@ const GreyImage* ImageTable::at(int id) const {
 
 namespace {
 
-// The layer's transform to device pixels, or none when it cannot show: the compositor's
-// rule (finite, invertible with a finite inverse, as cairo_matrix_invert decides).
-std::optional<Affine> layerMatrix(const Layer& layer, const Affine& parent, double t) {
-    const Affine m = layer.transformAt(t, parent);
-    if (!m.isFinite()) return std::nullopt;
-    const double det = m.xx * m.yy - m.yx * m.xy;
-    if (!std::isfinite(det) || det == 0) return std::nullopt;
-    for (double v : {m.yy / det, -m.yx / det, -m.xy / det, m.xx / det,
-                     (m.xy * m.y0 - m.yy * m.x0) / det, (m.yx * m.x0 - m.xx * m.y0) / det})
-        if (!std::isfinite(v)) return std::nullopt;
-    return m;
-}
-
 bool hasArea(const Rect& r) { return r.size.width > 0 && r.size.height > 0; }
-
-Extent boundsBox(const Affine& m, const Rect& bounds) {
-    return hasArea(bounds) ? m.applyToBox(Extent::of(bounds)) : Extent{};
-}
-
-bool isShown(const Layer& layer) { return layer.opacity > 0; }
-
-const ShapeLayer* filledShape(const Layer& layer) {
-    const ShapeLayer* shape = layer.asShapeLayer();
-    if (!shape || !shape->fillColor || shape->path.empty()) return nullptr;
-    return shape;
-}
-
-bool paintsBackground(const Layer& layer) {
-    return layer.backgroundColor && layer.backgroundColor->alpha > 0 && hasArea(layer.bounds);
-}
 
 bool isSelfContained(const Layer& layer) {
     return layer.masksToBounds || layer.sublayers().empty();
@@ -89,17 +60,17 @@ float channel8(double v) {
 
 class Writer {
   public:
-    Writer(double time, ImageTable& images, std::vector<float>& out)
-        : time_(time), images_(images), out_(out) {}
+    Writer(const FramePlan& plan, ImageTable& images, std::vector<float>& out)
+        : plan_(plan), images_(images), out_(out) {}
 
-    void drawRect(const Layer& root, const Affine& device, const PixelRect& clip) {
+    void drawRect(const PixelRect& clip) {
         clip_ = clip;
         put(Op::rect, {float(clip.x), float(clip.y), float(clip.width), float(clip.height)});
-        draw(root, device);
+        if (!plan_.empty() && plan_[0].shows) draw(0);
     }
 
   private:
-    double time_;
+    const FramePlan& plan_;
     ImageTable& images_;
     std::vector<float>& out_;
     PixelRect clip_;
@@ -121,67 +92,41 @@ class Writer {
                  float(radius)});
     }
 
-    // The compositor's Painter::extent.
-    Extent extent(const Layer& layer, const Affine& m) const {
-        Extent box;
-        if (layer.masksToBounds) {
-            box.add(boundsBox(m, layer.bounds));
-        } else {
-            if (paintsBackground(layer) || layer.contents) box.add(boundsBox(m, layer.bounds));
-            if (const ShapeLayer* shape = filledShape(layer)) box.add(shape->path.bounds(m));
-            for (const LayerRef& child : layer.sublayers()) {
-                if (!isShown(*child)) continue;
-                if (auto cm = layerMatrix(*child, m, time_)) box.add(extent(*child, *cm));
-            }
-        }
-        if (layer.mask) {
-            auto mm = layerMatrix(*layer.mask, m, time_);
-            if (!mm || !isShown(*layer.mask)) return {};
-            const Extent maskBox = extent(*layer.mask, *mm);
-            if (maskBox.empty()) return {};
-            box = {std::max(box.minX, maskBox.minX), std::max(box.minY, maskBox.minY),
-                   std::min(box.maxX, maskBox.maxX), std::min(box.maxY, maskBox.maxY)};
-        }
-        return box;
-    }
-
     // The compositor's Painter::draw: culled by extent; a group when faded or masked.
-    void draw(const Layer& layer, const Affine& parent) {
-        if (!isShown(layer)) return;
-        auto matrix = layerMatrix(layer, parent, time_);
-        if (!matrix) return;
-        const Affine& m = *matrix;
-
-        const bool grouped = layer.opacity < 1 || layer.mask;
+    void draw(int item) {
+        const Layer& layer = *plan_[item].layer;
+        const Affine& m = plan_[item].matrix;
+        const bool grouped = plan_[item].isGroup;
         PixelRect reach = clip_;
         if (grouped || isSelfContained(layer)) {
-            reach = PixelRect::covering(extent(layer, m), rasterSpillPixels).intersected(clip_);
+            reach = PixelRect::covering(plan_.extentOf(item), rasterSpillPixels).intersected(clip_);
             if (reach.empty()) return;
         }
         if (!grouped) {
-            drawContent(layer, m);
+            drawContent(item);
             return;
         }
 
+        const int mask = plan_[item].mask;
         const PixelRect outerClip = clip_;
         clip_ = reach;
         if (layer.mask && layer.opacity >= 1 && isRoundedRectMask(*layer.mask)) {
-            if (auto maskMatrix = layerMatrix(*layer.mask, m, time_)) {
-                putTransform(*maskMatrix);
+            if (mask >= 0) {
+                putTransform(plan_[mask].matrix);
                 putRoundedRect(Op::clipRoundedRect, layer.mask->bounds, layer.mask->cornerRadius);
-                drawContent(layer, m);
+                drawContent(item);
                 put(Op::restore);
             }  // else: a mask that cannot show hides everything
-        } else if (!layer.mask && fadeTilesDirectly(layer, m)) {
+        } else if (!layer.mask && fadeTilesDirectly(item)) {
             // Done without a group.
         } else {
             put(Op::groupBegin,
                 {float(reach.x), float(reach.y), float(reach.width), float(reach.height)});
-            drawContent(layer, m);
+            drawContent(item);
             if (layer.mask) {
                 // A mask that cannot show hides everything: an empty mask group does that.
                 put(Op::maskBegin);
-                draw(*layer.mask, m);
+                if (mask >= 0) draw(mask);
                 put(Op::maskEnd, {appliedAlpha(layer.opacity)});
             } else {
                 put(Op::groupEnd, {appliedAlpha(layer.opacity)});
@@ -190,9 +135,11 @@ class Writer {
         clip_ = outerClip;
     }
 
-    void drawContent(const Layer& layer, const Affine& m) {
+    void drawContent(int item) {
+        const Layer& layer = *plan_[item].layer;
+        const Affine& m = plan_[item].matrix;
         putTransform(m);
-        if (paintsBackground(layer)) {
+        if (plan_[item].drawsBackground) {
             putRoundedRect(Op::fillRoundedRect, layer.bounds, layer.cornerRadius);
             putColor(*layer.backgroundColor);
         }
@@ -200,14 +147,17 @@ class Writer {
         if (layer.masksToBounds) {
             if (!hasArea(layer.bounds)) return;
             putRoundedRect(Op::clipRoundedRect, layer.bounds, layer.cornerRadius);
-            clip_ = clip_.intersected(
-                PixelRect::covering(boundsBox(m, layer.bounds), rasterSpillPixels));
+            clip_ = clip_.intersected(PixelRect::covering(plan_.boundsOf(item), rasterSpillPixels));
         }
         if (layer.contents) drawContents(layer, m, 1);
-        if (const ShapeLayer* shape = filledShape(layer)) drawPath(shape->path, *shape->fillColor);
+        if (plan_[item].drawsPath) {
+            const ShapeLayer& shape = *layer.asShapeLayer();
+            drawPath(shape.path, *shape.fillColor);
+        }
         // Every child sets its own transform before it draws; nothing of this layer's own
         // drawing follows them, and restore brings back the transform with the clip.
-        for (const LayerRef& child : layer.sublayers()) draw(*child, m);
+        for (int child = item + 1; child < plan_.sublayersEnd(item); child = plan_[child].end)
+            if (plan_[child].shows) draw(child);
         if (layer.masksToBounds) {
             put(Op::restore);
             clip_ = outerClip;
@@ -261,8 +211,10 @@ class Writer {
 
     // The compositor's fadeTilesDirectly: non-overlapping tiles on whole device pixels are
     // painted one by one at the layer's opacity instead of through a group (the grain).
-    bool fadeTilesDirectly(const Layer& layer, const Affine& m) {
-        if (layer.masksToBounds || paintsBackground(layer) || layer.contents || filledShape(layer))
+    bool fadeTilesDirectly(int item) {
+        const Layer& layer = *plan_[item].layer;
+        if (layer.masksToBounds || plan_[item].drawsBackground || layer.contents ||
+            plan_[item].drawsPath)
             return false;
         struct Tile {
             const Layer* layer;
@@ -270,16 +222,20 @@ class Writer {
             PixelRect box;
         };
         std::vector<Tile> tiles;
+        int cursor = item + 1;
         for (const LayerRef& child : layer.sublayers()) {
             const Layer& c = *child;
-            if (!c.sublayers().empty() || c.mask || c.opacity != 1 || paintsBackground(c) ||
+            if (!c.sublayers().empty() || c.mask || c.opacity != 1 ||
+                (c.backgroundColor && c.backgroundColor->alpha > 0 && hasArea(c.bounds)) ||
                 c.asShapeLayer())
                 return false;
+            // Shown (opacity 1): its item, unless its matrix cannot show.
+            const FramePlan::Item* tile = plan_.sublayerAt(cursor, plan_.sublayersEnd(item), c);
             if (!c.contents || !hasArea(c.bounds)) continue;
-            auto cm = layerMatrix(c, m, time_);
-            if (!cm) continue;
+            if (!tile) continue;
+            const Affine* cm = &tile->matrix;
             if (cm->xy != 0 || cm->yx != 0) return false;
-            const Extent box = boundsBox(*cm, c.bounds);
+            const Extent box = plan_.boundsOf(plan_.indexOf(*tile));
             for (double v : {box.minX, box.minY, box.maxX, box.maxY})
                 if (!isWholePixel(v)) return false;
             const PixelRect pixels = PixelRect::covering(box, 0);
@@ -298,13 +254,10 @@ class Writer {
 
 }  // namespace
 
-void writeDisplayList(const Layer& root, double time, double scale, int frameHeightPixels,
-                      const std::vector<PixelRect>& damaged, ImageTable& images,
-                      std::vector<float>& out) {
-    // Points with y up to device pixels with y down, origin at the lower left.
-    const Affine device{scale, 0, 0, -scale, 0, double(frameHeightPixels)};
-    Writer writer(time, images, out);
-    for (const PixelRect& rect : damaged) writer.drawRect(root, device, rect);
+void writeDisplayList(const FramePlan& plan, const std::vector<PixelRect>& damaged,
+                      ImageTable& images, std::vector<float>& out) {
+    Writer writer(plan, images, out);
+    for (const PixelRect& rect : damaged) writer.drawRect(rect);
     out.push_back(float(Op::end));
 }
 

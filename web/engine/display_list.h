@@ -1,8 +1,9 @@
 // What the page draws for one frame: for each damaged rectangle, the drawing of the layers
 // that reach it, as a flat list of 32-bit floats the page's painter replays on a Canvas 2D
-// context. The walk is the compositor's (compositor/compositor.cpp) step for step: the same
-// transforms (Layer::transformAt), culling by extent, groups for opacity and masks, and the
-// grain's tiles faded one by one; only the pixels are left to the canvas.
+// context. It serialises the compositor's frame plan (compositor/frame_plan.h): the same
+// matrices and extents, culling by extent, groups for opacity and masks, and the grain's
+// tiles faded one by one as the compositor's painter does; only the pixels are left to the
+// canvas.
 //
 // Format: a sequence of records, each an opcode followed by its operands (all floats).
 //   rect x y w h          a damaged rectangle (device pixels, y down) begins: the page clips
@@ -27,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "compositor/frame_plan.h"
 #include "compositor/pixel_rect.h"
 #include "foundation/image.h"
 #include "foundation/layer.h"
@@ -58,10 +60,9 @@ class ImageTable {
     std::vector<std::shared_ptr<const GreyImage>> images_;
 };
 
-// Appends to `out` the records for every rectangle of `damaged`, drawing `root` at `time`
-// into a frame of `frameHeightPixels` at `scale` device pixels per point, then `end`.
-void writeDisplayList(const Layer& root, double time, double scale, int frameHeightPixels,
-                      const std::vector<PixelRect>& damaged, ImageTable& images,
-                      std::vector<float>& out);
+// Appends to `out` the records for every rectangle of `damaged`, drawing the planned tree,
+// then `end`.
+void writeDisplayList(const FramePlan& plan, const std::vector<PixelRect>& damaged,
+                      ImageTable& images, std::vector<float>& out);
 
 }  // namespace orvane::web

@@ -54,6 +54,7 @@ struct Show {
     bool tracing = false;
 
     DamageTracker damage;
+    FramePlan plan;  // the frame's walk of the tree, kept for its memory
     ImageTable images;
     std::vector<float> list{float(Op::end)};
     bool moving = false;
@@ -95,12 +96,13 @@ std::vector<PixelRect> tilesReached(const std::vector<PixelRect>& rects, const P
 // driver does after a redraw, ended animations are dropped and the schedule read.
 void writeFrame(double time) {
     const Layer& root = *show.scene->root();
+    // One walk of the tree, read by the damage tracker and the list.
+    show.plan.build(root, FramePlan::deviceFor(show.frame.height, show.scene->scale()), time);
     const std::vector<PixelRect> damaged = tilesReached(
-        show.damage.update(root, show.frame.width, show.frame.height, show.scene->scale(), time),
+        show.damage.update(show.plan, show.frame.width, show.frame.height, show.scene->scale()),
         show.frame);
     show.list.clear();
-    writeDisplayList(root, time, show.scene->scale(), show.frame.height, damaged, show.images,
-                     show.list);
+    writeDisplayList(show.plan, damaged, show.images, show.list);
     show.scene->root()->removeFinishedAnimations(time);
     const AnimationSchedule schedule = animationScheduleAt(root, time);
     show.moving = schedule.moving;
