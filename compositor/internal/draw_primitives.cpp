@@ -7,6 +7,7 @@
 #include "compositor/internal/cairo_path.h"
 #include "compositor/internal/layer_geometry.h"
 #include "compositor/internal/polygon_fill.h"
+#include "foundation/hypot.h"
 
 namespace orvane::compositing {
 
