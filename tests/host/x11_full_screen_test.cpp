@@ -13,8 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
-#include "xvfb.h"
+#include "x11_hosts_fixture.h"
 
 namespace orvane {
 namespace {
@@ -24,55 +23,21 @@ using testing::ChildProcess;
 
 constexpr int screenWidth = 640, screenHeight = 480;
 
-class X11FullScreen : public ::testing::Test {
+class X11FullScreen : public x11_tests::X11Hosts {
   protected:
     void SetUp() override {
-        if (!testing::Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh)";
+        X11Hosts::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
-        server = std::make_unique<testing::Xvfb>(screenWidth, screenHeight);
-        ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
-        x = server->connection();
-        ASSERT_NE(x, nullptr);
-    }
-
-    std::map<std::string, std::string> environment() const {
-        return {{"DISPLAY", server->display()}, {"XSCREENSAVER_WINDOW", ""}};
-    }
-
-    int xdotool(std::vector<std::string> args) const {
-        args.insert(args.begin(), "/usr/bin/xdotool");
-        return testing::runToEnd(args, environment()).status;
-    }
-
-    // The child's viewable top-level window; 0 if none came within 15 s.
-    Window waitForWindow(ChildProcess& child) {
-        for (int tries = 0; tries < 150 && child.running(); ++tries) {
-            Window root, parent, *children = nullptr, found = 0;
-            unsigned count = 0;
-            if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
-                for (unsigned i = 0; i < count; ++i) {
-                    XWindowAttributes a{};
-                    if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable)
-                        found = children[i];
-                }
-                if (children) XFree(children);
-            }
-            if (found) return found;
-            std::this_thread::sleep_for(100ms);
-        }
-        return 0;
     }
 
     // Opens the show full screen and waits past the half second in which input is the window
     // system settling (counted from before the window is mapped).
     Window start(ChildProcess& child) {
-        const Window window = waitForWindow(child);
+        const Window window = waitForOwnWindow(child);
         if (window) std::this_thread::sleep_for(1s);
         return window;
     }
-
-    std::unique_ptr<testing::Xvfb> server;
-    Display* x = nullptr;
 };
 
 // Whether the window asks for _NET_WM_STATE_FULLSCREEN.

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
 #include "deadlines.h"
@@ -44,6 +45,11 @@ class X11Hosts : public ::testing::Test {
 
     std::map<std::string, std::string> environment() const {
         return {{"DISPLAY", server->display()}, {"XSCREENSAVER_WINDOW", ""}};
+    }
+
+    int xdotool(std::vector<std::string> args) const {
+        args.insert(args.begin(), "/usr/bin/xdotool");
+        return testing::runToEnd(args, environment()).status;
     }
 
     // A window of the test's own, in a green no ink has, so unpainted pixels show.
@@ -99,8 +105,9 @@ class X11Hosts : public ::testing::Test {
         ASSERT_NE(x, nullptr);
     }
 
-    // The top-level window of this size the child opened, once it is viewable; 0 if none came.
-    Window waitForOwnWindow(ChildProcess& child, int width, int height) {
+    // The top-level window of this size (of any, when 0) the child opened, once it is viewable;
+    // 0 if none came within 15 s.
+    Window waitForOwnWindow(ChildProcess& child, int width = 0, int height = 0) {
         for (int tries = 0; tries < 150 && child.running(); ++tries) {
             Window root, parent, *children = nullptr, found = 0;
             unsigned count = 0;
@@ -108,7 +115,7 @@ class X11Hosts : public ::testing::Test {
                 for (unsigned i = 0; i < count; ++i) {
                     XWindowAttributes a{};
                     if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable &&
-                        a.width == width && a.height == height)
+                        (width == 0 || a.width == width) && (height == 0 || a.height == height))
                         found = children[i];
                 }
                 if (children) XFree(children);

@@ -220,7 +220,7 @@ TEST_F(X11Hosts, HackDrawsTheSamePictureOnEveryTrueColorDepth) {
 
 TEST_F(X11Hosts, HackRefusesAVisualItCannotDrawOnWithOneLine) {
     restartServer(160, 120, 8);  // PseudoColor by default, no TrueColor we draw on
-    for (const std::vector<std::string> argv :
+    for (const std::vector<std::string>& argv :
          {std::vector<std::string>{ORVANE_BINARY, "-root"},
           std::vector<std::string>{ORVANE_BINARY, "-window"},
           std::vector<std::string>{ORVANE_BINARY, "-window", "-visual", "best"}}) {

@@ -14,9 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
-#include "deadlines.h"
-#include "xvfb.h"
+#include "x11_hosts_fixture.h"
 
 namespace orvane {
 namespace {
@@ -24,20 +22,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 
-class StoppingHosts : public ::testing::Test {
+class StoppingHosts : public x11_tests::X11Hosts {
   protected:
-    void SetUp() override {
-        if (!testing::Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/deps.sh)";
-        server = std::make_unique<testing::Xvfb>(640, 480);
-        ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
-        ASSERT_NE(server->connection(), nullptr);
-        x = server->connection();
-    }
-
-    std::map<std::string, std::string> environment() const {
-        return {{"DISPLAY", server->display()}, {"XSCREENSAVER_WINDOW", ""}};
-    }
-
     // Sends SIGTERM; the status once the child has ended, none if it outlived the deadline.
     static std::optional<int> statusAfterSigterm(ChildProcess& child) {
         child.signal(SIGTERM);
@@ -49,9 +35,6 @@ class StoppingHosts : public ::testing::Test {
         const testing::Picture picture = testing::grab(x, window);
         return !picture.pixels.empty() && picture.at(px, py) != 0;
     }
-
-    std::unique_ptr<testing::Xvfb> server;
-    Display* x = nullptr;
 };
 
 // Whether the child's stderr came to hold `text` within `limit`.
