@@ -124,8 +124,8 @@ TEST(Launcher, KeepsItsNameAndHandsOnAHeldStopToTheCommandsDefault) {
         std::this_thread::sleep_for(5ms);
     }
     const std::string cmdline = slurp("/proc/" + std::to_string(running.pid()) + "/cmdline");
-    EXPECT_EQ(cmdline, std::string(ORVANE_LAUNCHER) + '\0' + "trace" + '\0' + "--seconds" +
-                           '\0' + "1000000" + '\0');
+    EXPECT_EQ(cmdline, std::string(ORVANE_LAUNCHER) + '\0' + "trace" + '\0' + "--seconds" + '\0' +
+                           "1000000" + '\0');
     EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(running.pid()) + "/exe"),
               fs::canonical(ORVANE_BINARY));
 }

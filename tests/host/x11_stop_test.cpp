@@ -81,8 +81,9 @@ TEST_F(StoppingHosts, HackEndsWithStatusZeroOnSigtermAtEveryMomentOfItsStartUp) 
     // The moments are counted from when the program's own code begins, as the dynamic loader
     // reports it (LD_DEBUG=files): after the program's preinit functions it calls each
     // library's initialiser. A signal sent earlier meets the loader still mapping libraries,
-    // which no program can catch. Dense in the first millisecond, where the handlers were
-    // once not yet installed, then through the connection to the server and the first frames.
+    // which the command alone cannot catch (its launcher holds it then: the next test). Dense
+    // in the first millisecond, where the handlers were once not yet installed, then through
+    // the connection to the server and the first frames.
     std::vector<std::chrono::microseconds> moments;
     for (int k = 0; k <= 10; ++k) moments.push_back(k * 100us);
     for (const int ms : {2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512})
