@@ -21,8 +21,9 @@ namespace {
 
 // A screen saver may be stopped in its first milliseconds. The dynamic loader calls the
 // program's preinit functions before any library's initialiser, so this is the earliest the
-// stop signals can be held back; a stop sent while the loader still maps the libraries is
-// beyond any program's reach.
+// stop signals can be held back here; a stop sent while the loader still maps the libraries is
+// beyond this program's reach, which is why the hack is started by a static launcher
+// (app/launcher/) that holds them before this program's loader runs.
 #if defined(__ELF__)
 extern "C" void holdStopSignalsFirst(int, char**, char**) { orvane::holdStopSignals(); }
 [[gnu::used,

@@ -1,7 +1,8 @@
 // A screen saver that does not stop covers the user's screen. The hack and the desktop window
 // end with status 0 within a second of SIGTERM (longer in instrumented builds, deadlines.h)
-// whenever it comes: at any moment of the hack's start-up, while its X server does not answer,
-// and while a window as large as allowed draws its first frames.
+// whenever it comes: at any moment of the hack's start-up (from its launcher's first
+// instruction on), while its X server does not answer, and while a window as large as allowed
+// draws its first frames.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -63,8 +64,9 @@ TEST_F(StoppingHosts, HackEndsWithStatusZeroOnSigtermAtEveryMomentOfItsStartUp) 
     // The moments are counted from when the program's own code begins, as the dynamic loader
     // reports it (LD_DEBUG=files): after the program's preinit functions it calls each
     // library's initialiser. A signal sent earlier meets the loader still mapping libraries,
-    // which no program can catch. Dense in the first millisecond, where the handlers were
-    // once not yet installed, then through the connection to the server and the first frames.
+    // which the command alone cannot catch (its launcher holds it then: the next test). Dense
+    // in the first millisecond, where the handlers were once not yet installed, then through
+    // the connection to the server and the first frames.
     std::vector<std::chrono::microseconds> moments;
     for (int k = 0; k <= 10; ++k) moments.push_back(k * 100us);
     for (const int ms : {2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512})
@@ -98,6 +100,48 @@ TEST_F(StoppingHosts, HackEndsWithStatusZeroOnSigtermAtEveryMomentOfItsStartUp) 
             ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
             EXPECT_EQ(*status, 0);
         }
+    }
+}
+
+TEST_F(StoppingHosts, HackStartedByItsLauncherEndsWithStatusZeroOnSigtermFromItsFirstInstruction) {
+    // XScreenSaver starts the launcher (app/launcher/), which holds the stop signals at its
+    // first instruction and then runs the command, whose dynamic loader spends milliseconds
+    // before the command's own code holds them. Counted from when the signals are first seen
+    // held (a signal sent before a program's first instruction meets the kernel finishing its
+    // exec and ends it, whatever the program), 40 moments from 0 to 30 ms, densest early:
+    // through the launcher's start-up, the loader, the connection to the server.
+    std::vector<std::chrono::microseconds> moments;
+    for (int k = 0; k < 40; ++k) moments.push_back(std::chrono::microseconds(19 * k * k));
+    for (const auto moment : moments) {
+        SCOPED_TRACE("SIGTERM " + std::to_string(moment.count()) + " us into the launcher");
+        ChildProcess hack({ORVANE_LAUNCHER, "-root"}, environment());
+        ASSERT_TRUE(hack.started());
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (!stopSignalsTaken(hack.pid()) && hack.running() &&
+               std::chrono::steady_clock::now() < until) {
+        }
+        ASSERT_TRUE(stopSignalsTaken(hack.pid())) << "never held the signals: " << hack.errors();
+        if (moment.count() > 0) std::this_thread::sleep_for(moment);
+        const auto status = statusAfterSigterm(hack);
+        ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+        EXPECT_EQ(*status, 0) << hack.errors();
+    }
+    // Where the command alone was vulnerable: as its loader maps the first of its libraries
+    // (LD_DEBUG=files reports it), the stop is already held, and one sent then ends it with 0.
+    auto env = environment();
+    env["LD_DEBUG"] = "files";
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ChildProcess hack({ORVANE_LAUNCHER, "-root"}, env);
+        ASSERT_TRUE(hack.started());
+        if (!waitForText(hack, "file=", 10s)) {
+            if (hack.running()) GTEST_SKIP() << "the dynamic loader does not report";
+            FAIL() << "ended before it loaded a library: " << hack.errors();
+        }
+        EXPECT_TRUE(stopSignalsTaken(hack.pid())) << "a stop would be fatal as libraries load";
+        const auto status = statusAfterSigterm(hack);
+        ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+        EXPECT_EQ(*status, 0);
     }
 }
 

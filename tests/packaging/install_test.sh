@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built tree twice, into a fresh prefix and, stripped, into a DESTDIR staging
 # directory under prefix /usr (as the package is built), and checks that each install writes
-# exactly the expected files, only under its root, with bin/orvane leading to the hack.
+# exactly the expected files, only under its root, with bin/orvane leading to the hack, the
+# hack a static launcher and the command it runs where the launcher looks for it.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -9,10 +10,12 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 expected="bin/orvane
+libexec/orvane/orvane
 libexec/xscreensaver/orvane
 share/applications/screensavers/orvane.desktop
 share/doc/orvane/changelog.gz
 share/doc/orvane/copyright
+share/lintian/overrides/orvane
 share/man/man6/orvane.6.gz
 share/xscreensaver/config/orvane.xml"
 
@@ -35,6 +38,17 @@ $found"
   [ "$(readlink -f "$root$prefix/bin/orvane")" = "$root$prefix/libexec/xscreensaver/orvane" ] ||
     fail "bin/orvane does not lead to the hack"
   [ -x "$root$prefix/libexec/xscreensaver/orvane" ] || fail "the hack is not executable"
+  # Through the link and the launcher to the installed command, wherever the tree was put:
+  # it runs, and without the command the launcher names where it looked.
+  local tree said
+  tree=$(readlink -f "$root$prefix")
+  said=$("$root$prefix/bin/orvane" --version) || fail "bin/orvane --version failed"
+  [ "$said" = "$("$build/app/x11/orvane" --version)" ] || fail "bin/orvane --version said: $said"
+  mv "$tree/libexec/orvane/orvane" "$tree/libexec/orvane/away"
+  said=$("$root$prefix/bin/orvane" --version 2>&1) && fail "ran without its command"
+  mv "$tree/libexec/orvane/away" "$tree/libexec/orvane/orvane"
+  [ "$said" = "orvane: cannot start $tree/libexec/orvane/orvane: No such file or directory" ] ||
+    fail "without its command, bin/orvane said: $said"
   gzip -t "$root$prefix/share/man/man6/orvane.6.gz" || fail "the manual page is not gzip"
 }
 
@@ -50,19 +64,29 @@ DESTDIR="$scratch/stage" cmake -DCMAKE_INSTALL_PREFIX=/usr \
   -P "$build/cmake_install.cmake" >"$scratch/stage.log" ||
   fail "install with DESTDIR failed: $(cat "$scratch/stage.log")"
 check "$scratch/stage" /usr "$scratch/stage.log"
-if readelf -S "$scratch/stage/usr/libexec/xscreensaver/orvane" | grep -q '\.debug_info'; then
-  fail "the stripped install kept debugging information"
-fi
-if readelf -S "$scratch/stage/usr/libexec/xscreensaver/orvane" | grep -q '\.comment'; then
-  fail "the stripped install kept the compilers' .comment section"
+launcher=$scratch/stage/usr/libexec/xscreensaver/orvane
+command=$scratch/stage/usr/libexec/orvane/orvane
+for binary in "$launcher" "$command"; do
+  if readelf -S "$binary" | grep -q '\.debug_info'; then
+    fail "the stripped install kept debugging information in $binary"
+  fi
+  if readelf -S "$binary" | grep -q '\.comment'; then
+    fail "the stripped install kept the compilers' .comment section in $binary"
+  fi
+done
+# The launcher is linked statically: no dynamic loader runs before it holds the stop signals.
+if readelf -l "$launcher" | grep -q 'INTERP' || readelf -d "$launcher" | grep -q 'NEEDED'; then
+  fail "the launcher is dynamically linked"
 fi
 # The hack never uses SDL, so the package's command does not link it.
-if readelf -d "$scratch/stage/usr/libexec/xscreensaver/orvane" | grep -q 'libSDL2'; then
+if readelf -d "$command" | grep -q 'libSDL2'; then
   fail "the installed command links SDL2"
 fi
-# Hardened as Debian's hacks are: relocations read-only and bound at start-up.
-readelf -d "$scratch/stage/usr/libexec/xscreensaver/orvane" | grep -q 'BIND_NOW' ||
-  fail "the hack is not linked with -z now"
-readelf -l "$scratch/stage/usr/libexec/xscreensaver/orvane" | grep -q 'GNU_RELRO' ||
-  fail "the hack is not linked with -z relro"
+# Hardened as Debian's hacks are: relocations read-only and bound at start-up, and a
+# position-independent launcher.
+for binary in "$launcher" "$command"; do
+  readelf -d "$binary" | grep -q 'BIND_NOW' || fail "$binary is not linked with -z now"
+  readelf -l "$binary" | grep -q 'GNU_RELRO' || fail "$binary is not linked with -z relro"
+done
+readelf -h "$launcher" | grep -q 'DYN' || fail "the launcher is not position-independent"
 echo "install_test: ok"
