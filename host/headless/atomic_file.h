@@ -28,7 +28,8 @@ class AtomicFile {
     // Where to write until commit(); another program may write it.
     const std::string& temporaryPath() const { return temporary_; }
 
-    // Writes all of `bytes` to the temporary file, checking every write and the close.
+    // Makes `bytes` the temporary file's contents (a second call replaces them), checking
+    // every write and the close.
     void write(std::span<const unsigned char> bytes);
     void write(std::string_view text);
 
